@@ -1,0 +1,71 @@
+#include "UCodePage.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+constexpr const char *kAnsiCodePage = "windows-1250";
+}
+
+QByteArray ToAnsi(const QString &text)
+{
+    QStringEncoder encoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+QString FromAnsi(QByteArrayView bytes)
+{
+    QStringDecoder decoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+QStringList SplitLines(QByteArrayView bytes)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line = bytes.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(FromAnsi(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool ReadAnsiLines(const QString &path, QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    lines = SplitLines(bytes);
+    return true;
+}
+
+bool WriteAnsiLines(const QString &path, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += ToAnsi(line) + "\r\n";
+    return WriteFileAtomically(path, bytes);
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

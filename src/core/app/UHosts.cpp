@@ -1,0 +1,21 @@
+#include "UHosts.h"
+
+#include "ZnBuildSettings.h"
+
+#include <QtGlobal>
+
+namespace {
+QString FromEnvironment(const char *name, const char *fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QString::fromUtf8(fallback) : value;
+}
+} // namespace
+
+QString BuiltInServiceHost() { return QStringLiteral(ZN_SERVICE_HOST); }
+QString BuiltInUpgradeHost() { return QStringLiteral(ZN_UPGRADE_HOST); }
+QString BuiltInTestHost() { return QStringLiteral(ZN_TEST_HOST); }
+QString ServiceHost() { return FromEnvironment("ZENTRIO_SERVICE_HOST", ZN_SERVICE_HOST); }
+QString UpgradeHost() { return FromEnvironment("ZENTRIO_UPGRADE_HOST", ZN_UPGRADE_HOST); }
+QString ExtraCaFile() { return qEnvironmentVariable("ZENTRIO_CA_FILE"); }
+QString ProgramVersionText() { return QStringLiteral(ZN_VERSION_TEXT); }
