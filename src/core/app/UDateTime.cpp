@@ -198,7 +198,7 @@ QString FloatToStr(double value, const TFormatSettings &fs)
 bool TryStrToFloat(const QString &text, double &value, const TFormatSettings &fs)
 {
     QString normal = text.trimmed();
-    if (normal.isEmpty() || normal.contains(QLatin1Char('.')) && fs.DecimalSeparator != QLatin1Char('.'))
+    if (normal.isEmpty() || (normal.contains(QLatin1Char('.')) && fs.DecimalSeparator != QLatin1Char('.')))
         return false;
     normal.replace(fs.DecimalSeparator, QLatin1Char('.'));
     bool ok = false;
