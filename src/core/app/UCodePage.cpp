@@ -12,7 +12,15 @@ constexpr const char *kAnsiCodePage = "windows-1250";
 QByteArray ToAnsi(const QString &text)
 {
     QStringEncoder encoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
-    return encoder.encode(text);
+    QByteArray bytes = encoder.encode(text);
+    // The converter marks a character the code page lacks with SUB; the system's profile functions write '?'.
+    const QList<uint> codePoints = text.toUcs4();
+    if (bytes.size() == codePoints.size()) {
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\x1A' && codePoints[i] != 0x1A)
+                bytes[i] = '?';
+    }
+    return bytes;
 }
 
 QString FromAnsi(QByteArrayView bytes)
