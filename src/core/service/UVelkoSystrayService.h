@@ -1,0 +1,300 @@
+#pragma once
+// The contract of the Zentrio service: the records of its nine operations, the interface, the SOAP client that
+// carries them, and the two errors a call may raise besides a normal answer.
+//
+// Use: auto rio = std::make_shared<THTTPRIO>(); rio->SetProxy("host:3128");
+//      auto service = GetVelkoSystrayService(false, url, rio); GetUserIDResponse r = service->GetUserID(auth);
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Every record and element of the interface lives in this namespace URI (always built from the built-in host).
+QString VelkoSystrayNamespace();
+// The SOAPAction of an operation is this prefix followed by the operation's name.
+inline constexpr char SoapActionPrefix[] = "urn:xmethods-delayed-quotes#";
+
+// ---- Records. Optional fields keep a _Specified flag that their setter raises; a writer leaves the element
+// out while the flag is down, a reader raises it when the element is present.
+
+struct TAuthType {
+    QString Version;
+    QString UserName;
+    QString Password;
+};
+
+struct TResponse {
+    int Code = 0;
+    QString Text;
+};
+
+struct TGetLogsRequest {
+    TAuthType Auth;
+    bool SetLogViewLastTime = false;
+};
+
+struct TLog {
+    int ID = 0;
+    QString Modifier;
+    QString TaskTitle;
+    QString InfoTitle;
+    QString ProjectName;
+    int LogClass = 0;
+    int ChangeType = 0;
+    int ObjectID = 0;
+    QString ChangeInfo;
+    QDateTime Created;  // with the offset it was sent with; local time when it had none
+    bool IsRead = false;
+    int ProjectID = 0;
+    int TaskProjectID = 0;
+    int InfoProjectID = 0;
+};
+
+struct TLogList {
+    TResponse Response;
+    std::vector<TLog> LogList;
+    bool LogList_Specified = false;
+    bool HasUnseen = false;
+
+    void SetLogList(std::vector<TLog> value)
+    {
+        LogList = std::move(value);
+        LogList_Specified = true;
+    }
+};
+
+struct TTaskListRequest {
+    TAuthType Auth;
+    int FolderID = 0;
+    bool WithWorkTimes = false;
+    bool WithWorkTimes_Specified = false;
+
+    void SetWithWorkTimes(bool value)
+    {
+        WithWorkTimes = value;
+        WithWorkTimes_Specified = true;
+    }
+};
+
+struct TTask {
+    int ID = 0;
+    QString Title;
+    QString Description;
+    std::optional<QDateTime> DueDate;  // no value when sent as nil or left out
+    std::optional<QDateTime> EndDate;
+    bool Done = false;
+    QString DelegatedBy;
+    bool IsSeparator = false;
+    int WorkSeconds = 0;
+    int TodayWorkSeconds = 0;
+};
+
+struct TTaskList {
+    TResponse Response;
+    std::vector<TTask> TaskList;
+    bool TaskList_Specified = false;
+
+    void SetTaskList(std::vector<TTask> value)
+    {
+        TaskList = std::move(value);
+        TaskList_Specified = true;
+    }
+};
+
+struct TMarkLogReadRequest {
+    TAuthType Auth;
+    int LogID = 0;
+    bool Read_ = false;  // the element is named "Read"
+};
+
+struct TSetTaskDoneRequest {
+    TAuthType Auth;
+    int TaskID = 0;
+    bool Done = false;
+};
+
+struct TGetUserIDResponse {
+    TResponse Response;
+    int UserID = 0;
+};
+
+struct TGetStatusLogsRequest {
+    TAuthType Auth;
+    QDate DateFrom;
+};
+
+struct TStatusLog {
+    int ID = 0;  // 0 for a record sent new, -1 for the interval still running
+    QDateTime StartDate;
+    std::optional<QDateTime> EndDate;  // no value for the running interval (written as nil)
+    int Status = 0;
+    int TaskID = 0;
+    QString Description;
+    QString TaskTitle;
+};
+
+struct TSetStatusLogsRequest {
+    TAuthType Auth;
+    std::vector<TStatusLog> StatusLogList;
+    bool StatusLogList_Specified = false;
+
+    void SetStatusLogList(std::vector<TStatusLog> value)
+    {
+        StatusLogList = std::move(value);
+        StatusLogList_Specified = true;
+    }
+};
+
+struct TStatusLogList {
+    TResponse Response;
+    std::vector<TStatusLog> StatusLogList;
+    bool StatusLogList_Specified = false;
+
+    void SetStatusLogList(std::vector<TStatusLog> value)
+    {
+        StatusLogList = std::move(value);
+        StatusLogList_Specified = true;
+    }
+};
+
+// ---- The element types: each message element is a record named after it, adding no fields.
+// Inside a class that declares a method of the same name, refer to them as ::GetUserID and so on.
+
+struct GetLogs : TGetLogsRequest {};
+struct GetLogsResponse : TLogList {};
+struct GetTasksOfFolder : TTaskListRequest {};
+struct GetTasksOfFolderResponse : TTaskList {};
+struct MarkLogRead : TMarkLogReadRequest {};
+struct MarkLogReadResponse : TResponse {};
+struct DeleteReadLogs : TAuthType {};
+struct DeleteReadLogsResponse : TResponse {};
+struct GetUserID : TAuthType {};
+struct GetUserIDResponse : TGetUserIDResponse {};
+struct GetTimedTasks : TAuthType {};
+struct GetTimedTasksResponse : TTaskList {};
+struct SetTaskDone : TSetTaskDoneRequest {};
+struct SetTaskDoneResponse : TResponse {};
+struct GetStatusLogs : TGetStatusLogsRequest {};
+struct GetStatusLogsResponse : TStatusLogList {};
+struct SetStatusLogs : TSetStatusLogsRequest {};
+struct SetStatusLogsResponse : TStatusLogList {};
+
+// ---- Errors of the SOAP layer.
+
+class ESOAPException : public std::exception {
+public:
+    explicit ESOAPException(const QString &message);
+    const QString &Message() const { return fMessage; }
+    const char *what() const noexcept override { return fWhat.constData(); }
+
+private:
+    QString fMessage;
+    QByteArray fWhat;
+};
+
+// No answer could be had: no connection, refused TLS, time-out, proxy failure, an HTTP status other than 2xx
+// without a SOAP fault, an answer over the size limit. StatusCode() is the HTTP status, 0 when none arrived.
+class ESOAPHTTPException : public ESOAPException {
+public:
+    explicit ESOAPHTTPException(const QString &message, int statusCode = 0);
+    int StatusCode() const { return fStatusCode; }
+
+private:
+    int fStatusCode;
+};
+
+// The service answered with a SOAP fault; Message() is its faultstring.
+class ERemotableException : public ESOAPException {
+public:
+    ERemotableException(const QString &message, const QString &faultCode = QString());
+    const QString &FaultCode() const { return fFaultCode; }
+
+private:
+    QString fFaultCode;
+};
+
+// The answer arrived but is not the expected output (unparsable XML, another element, no Response, a bad value).
+class ESOAPResponseException : public ERemotableException {
+public:
+    using ERemotableException::ERemotableException;
+};
+
+// ---- The SOAP client object: where calls go and how.
+
+struct TSoapHttpAnswer {
+    int Status = 0;
+    QByteArray Body;
+};
+
+class THTTPRIO {
+public:
+    THTTPRIO() = default;
+    virtual ~THTTPRIO() = default;
+    THTTPRIO(const THTTPRIO &) = delete;
+    THTTPRIO &operator=(const THTTPRIO &) = delete;
+
+    // The endpoint every call is posted to.
+    const QString &URL() const { return fURL; }
+    void SetURL(const QString &value) { fURL = value; }
+
+    // Kept for a client bound through a WSDL location; the WSDL itself is never fetched.
+    const QString &WSDLLocation() const { return fWSDLLocation; }
+    void SetWSDLLocation(const QString &value) { fWSDLLocation = value; }
+    const QString &Service() const { return fService; }
+    void SetService(const QString &value) { fService = value; }
+    const QString &Port() const { return fPort; }
+    void SetPort(const QString &value) { fPort = value; }
+
+    // "host:port"; empty means a direct connection, whatever the environment says.
+    const QString &Proxy() const { return fProxy; }
+    void SetProxy(const QString &value) { fProxy = value; }
+
+    // Seconds to wait for a connection, and for the next byte once connected (15 and 30 by default).
+    void SetTimeouts(int connectSeconds, int noDataSeconds);
+    int ConnectTimeout() const { return fConnectTimeout; }
+    int NoDataTimeout() const { return fNoDataTimeout; }
+
+    // Posts one envelope to URL() with the given SOAPAction (unquoted) and returns the status and body of
+    // whatever HTTP answer came back. Raises ESOAPHTTPException when no answer arrived.
+    virtual TSoapHttpAnswer Post(const QByteArray &envelope, const QString &soapAction);
+
+private:
+    QString fURL;
+    QString fWSDLLocation;
+    QString fService;
+    QString fPort;
+    QString fProxy;
+    int fConnectTimeout = 15;
+    int fNoDataTimeout = 30;
+};
+
+// ---- The interface. Each call is synchronous and returns the decoded output record, owned by the caller.
+// Raises ESOAPHTTPException when no answer arrived, ERemotableException for a fault, ESOAPResponseException for
+// an answer that is not the operation's output.
+
+class VelkoSystrayService {
+public:
+    virtual ~VelkoSystrayService() = default;
+
+    virtual GetLogsResponse GetLogs(const TGetLogsRequest &request) = 0;
+    virtual GetTasksOfFolderResponse GetTasksOfFolder(const TTaskListRequest &request) = 0;
+    virtual MarkLogReadResponse MarkLogRead(const TMarkLogReadRequest &request) = 0;
+    virtual DeleteReadLogsResponse DeleteReadLogs(const TAuthType &request) = 0;
+    virtual GetUserIDResponse GetUserID(const TAuthType &request) = 0;
+    virtual GetTimedTasksResponse GetTimedTasks(const TAuthType &request) = 0;
+    virtual SetTaskDoneResponse SetTaskDone(const TSetTaskDoneRequest &request) = 0;
+    virtual GetStatusLogsResponse GetStatusLogs(const TGetStatusLogsRequest &request) = 0;
+    virtual SetStatusLogsResponse SetStatusLogs(const TSetStatusLogsRequest &request) = 0;
+};
+
+// Binds the interface to a SOAP client (made here when none is given). UseWSDL false: Addr is the endpoint.
+// UseWSDL true: Addr is the WSDL location and the endpoint is that address without its "wsdl.php".
+// An empty Addr falls back to the test host over plain http.
+std::unique_ptr<VelkoSystrayService> GetVelkoSystrayService(bool UseWSDL, const QString &Addr,
+                                                            std::shared_ptr<THTTPRIO> HTTPRIO = nullptr);
