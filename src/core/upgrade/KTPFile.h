@@ -29,7 +29,7 @@ public:
     TBZip2 &BZip2() { return FBZip2; }
 
 protected:
-    void RegisterFileInfo(std::unique_ptr<TKTSFileInfo> info, bool atFront) override;
+    void RegisterFileInfo(std::unique_ptr<TKTSFileInfo> info) override;
 
 private:
     TBZip2 FBZip2;

@@ -133,8 +133,8 @@ public:
     const TKTSFileFooter &Footer() const { return FFooter; }
 
 protected:
-    // Registers a new entry: appended while writing, put in front while loading.
-    virtual void RegisterFileInfo(std::unique_ptr<TKTSFileInfo> info, bool atFront);
+    // Registers a new entry at the end of the list (loading registers them in container order).
+    virtual void RegisterFileInfo(std::unique_ptr<TKTSFileInfo> info);
     // Where the entry's stored bytes begin.
     qint64 DataPosition(int Index) const;
     QIODevice &Stream() const { return *KTSStream; }

@@ -7,6 +7,16 @@
 // Compression block size in units of 100 000 bytes.
 enum TBlockSize100k { bs1 = 1, bs2, bs3, bs4, bs5, bs6, bs7, bs8, bs9 };
 
+// Outcome of one streaming run, for callers that report with their own result codes.
+enum class TBZip2Outcome { Ok, OutOfMemory, LibraryError, ReadError, WriteError, FinishError };
+
+// Compresses source from its position to its end into dest as one bzip2 stream (work factor 30),
+// reading chunkSize bytes at a time.
+TBZip2Outcome BZip2CompressStream(QIODevice &source, QIODevice &dest, int blockSize100k, int chunkSize);
+// Decompresses the one bzip2 stream that starts at source's position into dest, chunkSize bytes at a time;
+// input that ends before the stream does is a LibraryError.
+TBZip2Outcome BZip2DecompressStream(QIODevice &source, QIODevice &dest, int chunkSize);
+
 class TBZip2 {
 public:
     // Result codes of every operation; none of them throws.
@@ -27,7 +37,7 @@ public:
     void SetCompressBlockSize(TBlockSize100k value) { FCompressBlockSize = value; }
 
     // Compresses all of Source, from its first byte, into Dest at Dest's position as one bzip2 stream
-    // (work factor 30, no diagnostics).
+    // (work factor 30, no diagnostics), BufferSize bytes at a time.
     int MemCompressToMem(QIODevice &Source, QIODevice &Dest);
     // Decompresses the bzip2 stream that starts at Source's position into Dest at Dest's position, reading
     // BufferSize bytes at a time. Output goes straight to Dest, so memory stays flat in the data size.
