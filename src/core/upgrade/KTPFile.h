@@ -21,8 +21,8 @@ public:
 
     bool FileIsSpecial(int Index) const;
     int SpecialFileCount() const { return int(SpecialFileList.size()); }
-    QString SpecialFileNames(int Index) const;        // empty when out of range
-    TKTSFileInfo *SpecialFileInfos(int Index) const;  // nullptr when out of range
+    QString SpecialFileNames(int Index) const;       // empty when out of range
+    TKTSFileInfo *SpecialFileInfos(int Index) const; // nullptr when out of range
 
     void Clear() override;
 
@@ -33,5 +33,5 @@ protected:
 
 private:
     TBZip2 FBZip2;
-    std::vector<TKTSFileInfo *> SpecialFileList;  // not owning; same objects as the entry list
+    std::vector<TKTSFileInfo *> SpecialFileList; // not owning; same objects as the entry list
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kUnixEpochDays = 25569;  // 1970-01-01 as a day count
+constexpr double kUnixEpochDays = 25569; // 1970-01-01 as a day count
 constexpr double kSecondsPerDay = 86400;
 constexpr qint64 kCopyChunk = 65536;
 
@@ -291,10 +291,10 @@ bool TKTSFile::Load()
 // and the footer, and each previous one strictly before the one that names it, so the walk ends.
 bool TKTSFile::LoadChain(qint64 lastInfoPos)
 {
-    qint64 limit = KTSStream->size() - kKTSFooterSize;  // the record read next must end at or before this
+    qint64 limit = KTSStream->size() - kKTSFooterSize; // the record read next must end at or before this
     qint64 pos = lastInfoPos;
     QByteArray bytes;
-    std::vector<std::unique_ptr<TKTSFileInfo>> found;  // last entry first
+    std::vector<std::unique_ptr<TKTSFileInfo>> found; // last entry first
     while (pos > 0) {
         if (pos < kKTSHeaderSize || pos > limit - kKTSInfoRecSize ||
             !ReadAt(*KTSStream, pos, kKTSInfoRecSize, bytes))
@@ -304,7 +304,8 @@ bool TKTSFile::LoadChain(qint64 lastInfoPos)
         // A record too small to hold a name yields an entry without one.
         if (info->fInfo.InfoSize > kKTSInfoRecSize) {
             const qint64 nameSize = qint64(info->fInfo.InfoSize) - kKTSInfoRecSize;
-            if (nameSize > limit - pos - kKTSInfoRecSize || !ReadAt(*KTSStream, pos + kKTSInfoRecSize, nameSize, bytes))
+            if (nameSize > limit - pos - kKTSInfoRecSize ||
+                !ReadAt(*KTSStream, pos + kKTSInfoRecSize, nameSize, bytes))
                 return false;
             info->fName = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
         }

@@ -19,12 +19,12 @@ using TKTSID = std::array<char, 4>;
 
 inline constexpr TKTSID kKTSID = {'K', 'T', 'S', '1'};
 inline constexpr qint64 kKTSHeaderSize = 8;
-inline constexpr qint64 kKTSInfoRecSize = 36;  // fixed part of an info record, before the name
+inline constexpr qint64 kKTSInfoRecSize = 36; // fixed part of an info record, before the name
 inline constexpr qint64 kKTSFooterSize = 28;
 
 // Entry flags; other bits are stored and returned unchanged.
-inline constexpr quint32 kKTSFlagCompressed = 1;  // the stored data is a bzip2 stream of the content
-inline constexpr quint32 kKTSFlagSpecial = 2;     // listed in the special-file list as well
+inline constexpr quint32 kKTSFlagCompressed = 1; // the stored data is a bzip2 stream of the content
+inline constexpr quint32 kKTSFlagSpecial = 2;    // listed in the special-file list as well
 
 struct TKTSFileHeader {
     TKTSID KTSID = kKTSID;
@@ -33,20 +33,20 @@ struct TKTSFileHeader {
 
 struct TKTSFileInfoRec {
     TKTSID KTSID = kKTSID;
-    quint32 InfoSize = kKTSInfoRecSize + 1;  // whole record: fixed part + name bytes + terminator
-    quint32 LLength = 0;                     // stored data length
+    quint32 InfoSize = kKTSInfoRecSize + 1; // whole record: fixed part + name bytes + terminator
+    quint32 LLength = 0;                    // stored data length
     quint32 HLength = 0;
     quint32 Flags = 0;
-    quint32 LAge = 0;  // time stamp
+    quint32 LAge = 0; // time stamp
     quint32 HAge = 0;
-    quint32 BFLPos = 0;  // position of the previous entry's info record, 0 for the first entry
+    quint32 BFLPos = 0; // position of the previous entry's info record, 0 for the first entry
     quint32 BFHPos = 0;
 };
 
 struct TKTSFileFooter {
-    quint32 IsCRC = 0;  // no checksum is ever computed or checked
+    quint32 IsCRC = 0; // no checksum is ever computed or checked
     quint32 CRC = 0;
-    quint32 BFLPos = 0;  // position of the last info record, 0 without entries
+    quint32 BFLPos = 0; // position of the last info record, 0 without entries
     quint32 BFHPos = 0;
     quint32 FileInfoSize = kKTSInfoRecSize;
     quint32 FooterSize = kKTSFooterSize;
@@ -63,11 +63,11 @@ public:
     TKTSFileInfo() = default;
 
     QString FileName() const;
-    void SetFileName(const QString &value);  // also sets InfoSize
+    void SetFileName(const QString &value); // also sets InfoSize
     QByteArray FileNameBytes() const { return fName; }
     qint64 PreviousFooterPos() const;
     void SetPreviousFooterPos(qint64 value);
-    qint64 FileSize() const;  // stored (possibly compressed) length
+    qint64 FileSize() const; // stored (possibly compressed) length
     void SetFileSize(qint64 value);
     int FileInfoSize() const { return int(kKTSInfoRecSize + fName.size()); }
     TDateTime FileDateTime() const;
@@ -113,10 +113,10 @@ public:
     bool Load();
 
     int Count() const { return int(FileInfoList.size()); }
-    QString FileNames(int Index) const;           // empty when out of range
-    TKTSFileInfo *FileInfos(int Index) const;     // nullptr when out of range
+    QString FileNames(int Index) const;       // empty when out of range
+    TKTSFileInfo *FileInfos(int Index) const; // nullptr when out of range
     qint64 Size() const { return KTSStream->size(); }
-    int FileIndex(const QString &FileName) const;  // last exact (case-sensitive) match, or -1
+    int FileIndex(const QString &FileName) const; // last exact (case-sensitive) match, or -1
 
     // Writes the entry's stored bytes into Destination at its position; out of range does nothing.
     // True when the whole entry was written.
@@ -143,7 +143,7 @@ private:
     bool LoadChain(qint64 lastInfoPos);
     bool DataRangesFit() const;
 
-    std::unique_ptr<QIODevice> fOwnedStream;  // set when the container owns its stream
+    std::unique_ptr<QIODevice> fOwnedStream; // set when the container owns its stream
     QIODevice *KTSStream = nullptr;
     TKTSFileHeader FHeader;
     TKTSFileFooter FFooter;

@@ -107,7 +107,8 @@ TBZip2Outcome BZip2CompressStream(QIODevice &source, QIODevice &dest, int blockS
             break;
         stream.next_in = in.data();
         stream.avail_in = unsigned(got);
-        if (const TBZip2Outcome outcome = CompressStep(stream, BZ_RUN, out, dest); outcome != TBZip2Outcome::Ok)
+        if (const TBZip2Outcome outcome = CompressStep(stream, BZ_RUN, out, dest);
+            outcome != TBZip2Outcome::Ok)
             return outcome;
     }
     return CompressStep(stream, BZ_FINISH, out, dest);

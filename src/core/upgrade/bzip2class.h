@@ -22,10 +22,10 @@ public:
     // Result codes of every operation; none of them throws.
     static constexpr int bzrOK = 0;
     static constexpr int bzrOutOfMemory = -1;
-    static constexpr int bzrLibraryError = 254;  // the bzip2 layer reported an error (also a truncated stream)
+    static constexpr int bzrLibraryError = 254; // the bzip2 layer reported an error (also a truncated stream)
     static constexpr int bzrCannotCreate = 252;
     static constexpr int bzrCannotOpen = 251;
-    static constexpr int bzrStreamError = 250;  // reading or writing a stream failed
+    static constexpr int bzrStreamError = 250; // reading or writing a stream failed
     static constexpr int bzrOtherError = 247;
 
     TBZip2() = default;
@@ -55,5 +55,5 @@ public:
 private:
     int FBufferSize = 65536;
     TBlockSize100k FCompressBlockSize = bs1;
-    bool fDecompressing = false;  // the read buffer is held
+    bool fDecompressing = false; // the read buffer is held
 };
