@@ -1,0 +1,368 @@
+#include "UFileConfig.h"
+
+#include "UCodePage.h"
+#include "UDateTime.h"
+
+#include <QFile>
+
+namespace {
+bool IsBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QString TrimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && IsBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// One pair of enclosing quotes, either kind, is not part of the value.
+QString Unquote(const QString &text)
+{
+    if (text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+        text.back() == text.front())
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+bool SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool ParseSection(const QByteArray &line, QString &name)
+{
+    const QString text = TrimBlanks(FromAnsi(line));
+    const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
+    if (!text.startsWith(QLatin1Char('[')) || close < 1)
+        return false;
+    name = TrimBlanks(text.mid(1, close - 1));
+    return true;
+}
+
+// A key line is "key=value"; comment lines (;) and lines without '=' hold no key.
+bool ParseKey(const QByteArray &line, QString &key, QString &value)
+{
+    const QString text = FromAnsi(line);
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return false;
+    key = TrimBlanks(text.left(equals));
+    if (key.isEmpty() || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('[')))
+        return false;
+    value = Unquote(TrimBlanks(text.mid(equals + 1)));
+    return true;
+}
+
+// The file as raw lines, so that lines nobody edits are written back byte for byte.
+class TIniText {
+public:
+    // A missing file reads as empty; false when the file exists but cannot be read.
+    bool Load(const QString &path);
+    bool Save(const QString &path) const;
+
+    QStringList SectionNames() const;
+    // The line of the key in the section, -1 when missing.
+    qsizetype FindKey(const QString &section, const QString &key) const;
+    QString ValueAt(qsizetype line) const;
+    void Set(const QString &section, const QString &key, const QString &value);
+    void RemoveLine(qsizetype line) { fLines.removeAt(line); }
+
+private:
+    qsizetype FindSection(const QString &section) const;
+    qsizetype SectionEnd(qsizetype header) const;
+
+    QList<QByteArray> fLines;
+};
+
+bool TIniText::Load(const QString &path)
+{
+    fLines.clear();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    fLines = bytes.split('\n');
+    if (fLines.back().isEmpty()) // a final line end opens no line
+        fLines.removeLast();
+    for (QByteArray &line : fLines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return true;
+}
+
+bool TIniText::Save(const QString &path) const
+{
+    QByteArray bytes;
+    for (const QByteArray &line : fLines)
+        bytes += line + "\r\n";
+    return WriteFileAtomically(path, bytes);
+}
+
+QStringList TIniText::SectionNames() const
+{
+    QStringList names;
+    QString name;
+    for (const QByteArray &line : fLines)
+        if (ParseSection(line, name))
+            names.append(name);
+    return names;
+}
+
+qsizetype TIniText::FindSection(const QString &section) const
+{
+    QString name;
+    for (qsizetype i = 0; i < fLines.size(); ++i)
+        if (ParseSection(fLines.at(i), name) && SameName(name, section))
+            return i;
+    return -1;
+}
+
+qsizetype TIniText::SectionEnd(qsizetype header) const
+{
+    QString name;
+    qsizetype end = header + 1;
+    while (end < fLines.size() && !ParseSection(fLines.at(end), name))
+        ++end;
+    return end;
+}
+
+qsizetype TIniText::FindKey(const QString &section, const QString &key) const
+{
+    const qsizetype header = FindSection(section);
+    if (header < 0)
+        return -1;
+    QString name;
+    QString value;
+    for (qsizetype i = header + 1, end = SectionEnd(header); i < end; ++i)
+        if (ParseKey(fLines.at(i), name, value) && SameName(name, key))
+            return i;
+    return -1;
+}
+
+QString TIniText::ValueAt(qsizetype line) const
+{
+    QString key;
+    QString value;
+    ParseKey(fLines.at(line), key, value);
+    return value;
+}
+
+// A known key keeps its line and its spelling; a new key follows the last key line of its section, a new
+// section goes to the end of the file.
+void TIniText::Set(const QString &section, const QString &key, const QString &value)
+{
+    const qsizetype header = FindSection(section);
+    if (header < 0) {
+        fLines.append(ToAnsi(QLatin1Char('[') + section + QLatin1Char(']')));
+        fLines.append(ToAnsi(key + QLatin1Char('=') + value));
+        return;
+    }
+    qsizetype lastKey = header;
+    QString name;
+    QString oldValue;
+    for (qsizetype i = header + 1, end = SectionEnd(header); i < end; ++i) {
+        if (!ParseKey(fLines.at(i), name, oldValue))
+            continue;
+        if (SameName(name, key)) {
+            fLines[i] = ToAnsi(name + QLatin1Char('=') + value);
+            return;
+        }
+        lastKey = i;
+    }
+    fLines.insert(lastKey + 1, ToAnsi(key + QLatin1Char('=') + value));
+}
+
+bool AllOf(QStringView text, bool (*test)(QChar))
+{
+    for (QChar c : text)
+        if (!test(c))
+            return false;
+    return !text.isEmpty();
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool IsHexDigit(QChar c)
+{
+    const QChar lower = c.toLower();
+    return IsDigit(c) || (lower >= QLatin1Char('a') && lower <= QLatin1Char('f'));
+}
+
+// "0x" and hexadecimal digits, wrapping to 32 bits as the profile functions do.
+bool ParseHex(const QString &text, int &value)
+{
+    bool ok = false;
+    const QStringView digits = QStringView(text).mid(2);
+    const quint32 hex = AllOf(digits, IsHexDigit) ? digits.toUInt(&ok, 16) : 0;
+    if (ok)
+        value = int(hex);
+    return ok;
+}
+
+// Decimal digits with an optional sign; blanks or anything else make it no number.
+bool ParseDecimal(const QString &text, int &value)
+{
+    bool ok = false;
+    const bool signed_ = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'));
+    const int decimal = AllOf(QStringView(text).mid(signed_ ? 1 : 0), IsDigit) ? text.toInt(&ok, 10) : 0;
+    if (ok)
+        value = decimal;
+    return ok;
+}
+
+bool ParseInteger(const QString &text, int &value)
+{
+    const bool hex = text.size() > 2 && text.at(0) == QLatin1Char('0') &&
+                     (text.at(1) == QLatin1Char('x') || text.at(1) == QLatin1Char('X'));
+    return hex ? ParseHex(text, value) : ParseDecimal(text, value);
+}
+} // namespace
+
+TFileConfig::TFileConfig(const QString &iniFileName) : FFileName(iniFileName)
+{
+    Reload();
+}
+
+void TFileConfig::Reload()
+{
+    TIniText text;
+    FSections = text.Load(FFileName) ? text.SectionNames() : QStringList();
+}
+
+int TFileConfig::SectionCount() const
+{
+    return int(FSections.size());
+}
+
+QString TFileConfig::GetSections(int index) const
+{
+    return index >= 0 && index < FSections.size() ? FSections.at(index) : QString();
+}
+
+bool TFileConfig::ReadValue(const QString &section, const QString &key, QString &value) const
+{
+    TIniText text;
+    if (!text.Load(FFileName))
+        return false;
+    const qsizetype line = text.FindKey(section, key);
+    if (line < 0)
+        return false;
+    value = text.ValueAt(line);
+    return true;
+}
+
+// A file that exists but cannot be read is never replaced: that would lose every other setting.
+void TFileConfig::WriteValue(const QString &section, const QString &key, const QString &value) const
+{
+    TIniText text;
+    if (!text.Load(FFileName))
+        return;
+    // A line break in a value would forge lines of its own.
+    QString oneLine = value;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.Set(section, key, oneLine);
+    text.Save(FFileName);
+}
+
+bool TFileConfig::GetBool(const QString &section, const QString &key, bool defaultValue, bool) const
+{
+    QString text;
+    if (!ReadValue(section, key, text)) {
+        WriteValue(section, key, QString::number(defaultValue ? 1 : 0));
+        return defaultValue;
+    }
+    int value = 0;
+    return ParseInteger(text, value) ? value != 0 : defaultValue;
+}
+
+int TFileConfig::GetInteger(const QString &section, const QString &key, int defaultValue, bool) const
+{
+    QString text;
+    if (!ReadValue(section, key, text)) {
+        WriteValue(section, key, QString::number(defaultValue));
+        return defaultValue;
+    }
+    int value = 0;
+    return ParseInteger(text, value) ? value : defaultValue;
+}
+
+QString TFileConfig::GetString(const QString &section, const QString &key, const QString &defaultValue,
+                               bool) const
+{
+    QString value;
+    if (ReadValue(section, key, value))
+        return value;
+    WriteValue(section, key, defaultValue);
+    return defaultValue;
+}
+
+TDateTime TFileConfig::GetDate(const QString &section, const QString &key, TDateTime defaultValue, bool) const
+{
+    QString text;
+    TDateTime value = 0;
+    return ReadValue(section, key, text) && TryStrToDateTime(text, value) ? value : defaultValue;
+}
+
+double TFileConfig::GetFloat(const QString &section, const QString &key, double defaultValue, bool) const
+{
+    QString text;
+    double value = 0;
+    return ReadValue(section, key, text) && TryStrToFloat(text, value) ? value : defaultValue;
+}
+
+void TFileConfig::SetBool(const QString &section, const QString &key, bool value, bool)
+{
+    WriteValue(section, key, QString::number(value ? 1 : 0));
+}
+
+void TFileConfig::SetInteger(const QString &section, const QString &key, int value, bool)
+{
+    WriteValue(section, key, QString::number(value));
+}
+
+void TFileConfig::SetString(const QString &section, const QString &key, const QString &value, bool)
+{
+    WriteValue(section, key, value);
+}
+
+void TFileConfig::SetDate(const QString &section, const QString &key, TDateTime value, bool)
+{
+    WriteValue(section, key, DateTimeToStr(value));
+}
+
+void TFileConfig::SetFloat(const QString &section, const QString &key, double value, bool)
+{
+    WriteValue(section, key, FloatToStr(value));
+}
+
+bool TFileConfig::KeyExists(const QString &section, const QString &key) const
+{
+    TIniText text;
+    return text.Load(FFileName) && text.FindKey(section, key) >= 0;
+}
+
+void TFileConfig::DeleteKey(const QString &section, const QString &key)
+{
+    TIniText text;
+    if (!text.Load(FFileName))
+        return;
+    const qsizetype line = text.FindKey(section, key);
+    if (line < 0)
+        return;
+    text.RemoveLine(line);
+    text.Save(FFileName);
+}

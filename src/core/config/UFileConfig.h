@@ -1,0 +1,52 @@
+#pragma once
+// A typed store over one ini file that behaves like the Windows profile functions. Every get reads the
+// file and every set rewrites it before returning, so the file is always current and nothing needs saving.
+// Boolean, integer and string getters complete the file: reading a missing key writes its default.
+
+#include "UTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+class TFileConfig {
+public:
+    // A missing file is created by the first write.
+    explicit TFileConfig(const QString &iniFileName);
+
+    // Reads the section names again.
+    void Reload();
+
+    QString FileName() const { return FFileName; }
+    // The section names as they were at construction or the last Reload.
+    int SectionCount() const;
+    QString GetSections(int index) const; // empty when index is out of range
+
+    // IsGlobal is kept for the callers' sake and changes nothing.
+    bool GetBool(const QString &section, const QString &key, bool defaultValue, bool isGlobal = true) const;
+    int GetInteger(const QString &section, const QString &key, int defaultValue, bool isGlobal = true) const;
+    QString GetString(const QString &section, const QString &key, const QString &defaultValue,
+                      bool isGlobal = true) const;
+    // These two never write the default.
+    TDateTime GetDate(const QString &section, const QString &key, TDateTime defaultValue,
+                      bool isGlobal = true) const;
+    double GetFloat(const QString &section, const QString &key, double defaultValue,
+                    bool isGlobal = true) const;
+
+    // A file that cannot be written is left as it was; the failure is not reported.
+    void SetBool(const QString &section, const QString &key, bool value, bool isGlobal = true);
+    void SetInteger(const QString &section, const QString &key, int value, bool isGlobal = true);
+    void SetString(const QString &section, const QString &key, const QString &value, bool isGlobal = true);
+    void SetDate(const QString &section, const QString &key, TDateTime value, bool isGlobal = true);
+    void SetFloat(const QString &section, const QString &key, double value, bool isGlobal = true);
+
+    bool KeyExists(const QString &section, const QString &key) const;
+    void DeleteKey(const QString &section, const QString &key);
+
+private:
+    // False when the key is missing (or the file cannot be read).
+    bool ReadValue(const QString &section, const QString &key, QString &value) const;
+    void WriteValue(const QString &section, const QString &key, const QString &value) const;
+
+    QString FFileName;
+    QStringList FSections;
+};

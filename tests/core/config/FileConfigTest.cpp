@@ -1,0 +1,250 @@
+#include "TestSupport.h"
+#include "UDateTime.h"
+#include "UFileConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Written by hand: LF line ends, a line before the first section, mixed case, blanks, both quote kinds,
+// and code-page bytes (0xE1 a-acute, 0xE9 e-acute; 0x81 is unassigned and must survive untouched).
+const QByteArray kHandWritten = "; kept as it is \x81\n"
+                                "Top=level\n"
+                                "[Main]\n"
+                                "  UserName = \"Kov\xE1"
+                                "cs B\xE9la\" \n"
+                                "Path='C:\\x\\'\n"
+                                "Count=0x1F\n"
+                                "Quote=\"only one\n"
+                                "Empty=\n"
+                                "; about Main\n"
+                                "\n"
+                                "[other]\n"
+                                "count=5\n";
+
+class FileConfigTest : public ::testing::Test {
+protected:
+    QString Path(const QString &name = QStringLiteral("test.ini")) const { return fDir.filePath(name); }
+
+    QTemporaryDir fDir;
+    ScopedFormatSettings fFormats{HungarianFormat()};
+};
+} // namespace
+
+TEST_F(FileConfigTest, ReadsAHandWrittenFileWithoutChangingIt)
+{
+    WriteBytes(Path(), kHandWritten);
+    const TFileConfig config(Path());
+    EXPECT_EQ(config.GetString("main", "USERNAME", "-"), QStringLiteral("Kovács Béla"));
+    EXPECT_EQ(config.GetString("MAIN", "path", "-"), QStringLiteral("C:\\x\\"));
+    EXPECT_EQ(config.GetString("Main", "Quote", "-"), QStringLiteral("\"only one"));
+    EXPECT_EQ(config.GetString("Main", "Empty", "-"), QString());
+    EXPECT_EQ(config.GetInteger("Main", "Count", 0), 31);
+    EXPECT_EQ(config.GetInteger("Other", "Count", 0), 5);
+    EXPECT_TRUE(config.KeyExists("main", "username"));
+    EXPECT_FALSE(config.KeyExists("Main", "Top"));
+    EXPECT_FALSE(config.KeyExists("Main", "; about Main"));
+    EXPECT_EQ(ReadBytes(Path()), kHandWritten);
+}
+
+TEST_F(FileConfigTest, EditsAHandWrittenFileInPlace)
+{
+    WriteBytes(Path(), kHandWritten);
+    TFileConfig config(Path());
+    config.SetString("MAIN", "username", QStringLiteral("Nagy Éva"));
+    config.SetInteger("main", "Added", 4);
+    config.SetBool("Third", "On", true);
+    config.SetInteger("other", "Second", -2);
+    config.DeleteKey("Main", "PATH");
+    config.DeleteKey("Main", "NoSuchKey");
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("; kept as it is \x81\r\n"
+                                            "Top=level\r\n"
+                                            "[Main]\r\n"
+                                            "UserName=Nagy \xC9va\r\n"
+                                            "Count=0x1F\r\n"
+                                            "Quote=\"only one\r\n"
+                                            "Empty=\r\n"
+                                            "Added=4\r\n"
+                                            "; about Main\r\n"
+                                            "\r\n"
+                                            "[other]\r\n"
+                                            "count=5\r\n"
+                                            "Second=-2\r\n"
+                                            "[Third]\r\n"
+                                            "On=1\r\n"));
+}
+
+TEST_F(FileConfigTest, SelfCompletingGettersWriteTheMissingDefault)
+{
+    const struct {
+        const char *name;
+        std::function<void(const TFileConfig &)> read;
+        QByteArray file;
+    } cases[] = {
+        {"integer", [](const TFileConfig &c) { EXPECT_EQ(c.GetInteger("S", "Key", 42), 42); },
+         "[S]\r\nKey=42\r\n"},
+        {"negative", [](const TFileConfig &c) { EXPECT_EQ(c.GetInteger("S", "Key", -1), -1); },
+         "[S]\r\nKey=-1\r\n"},
+        {"true", [](const TFileConfig &c) { EXPECT_TRUE(c.GetBool("S", "Key", true)); }, "[S]\r\nKey=1\r\n"},
+        {"false", [](const TFileConfig &c) { EXPECT_FALSE(c.GetBool("S", "Key", false)); },
+         "[S]\r\nKey=0\r\n"},
+        {"string", [](const TFileConfig &c) { EXPECT_EQ(c.GetString("S", "Key", QStringLiteral("ő")), "ő"); },
+         "[S]\r\nKey=\xF5\r\n"},
+        {"date", [](const TFileConfig &c) { EXPECT_EQ(c.GetDate("S", "Key", 1.5), 1.5); }, "<missing>"},
+        {"float", [](const TFileConfig &c) { EXPECT_EQ(c.GetFloat("S", "Key", 2.5), 2.5); }, "<missing>"},
+    };
+    for (const auto &c : cases) {
+        const QString path = Path(QString::fromLatin1(c.name) + QStringLiteral(".ini"));
+        c.read(TFileConfig(path));
+        EXPECT_EQ(ReadBytes(path), c.file) << c.name;
+    }
+}
+
+TEST_F(FileConfigTest, UnreadableNumbersGiveTheDefaultAndWriteNothing)
+{
+    const struct {
+        QByteArray text;
+        int integer;  // with default 7
+        bool boolean; // with default true
+    } cases[] = {
+        {"0x1F", 31, true}, {"0XfF", 255, true},      {"0xFFFFFFFF", -1, true}, {"0x", 7, true},
+        {"0x1G", 7, true},  {"0x100000000", 7, true}, {"-0x1F", 7, true},       {"2", 2, true},
+        {"0", 0, false},    {"0x0", 0, false},        {"-12", -12, true},       {"word", 7, true},
+        {"", 7, true},      {"1.5", 7, true},         {"99999999999", 7, true}, {"\" 3 \"", 7, true},
+        {"'0'", 0, false},
+    };
+    for (const auto &c : cases) {
+        const QByteArray file = "[S]\r\nKey=" + c.text + "\r\n";
+        WriteBytes(Path(), file);
+        const TFileConfig config(Path());
+        EXPECT_EQ(config.GetInteger("S", "Key", 7), c.integer) << c.text.constData();
+        EXPECT_EQ(config.GetBool("S", "Key", true), c.boolean) << c.text.constData();
+        EXPECT_EQ(config.GetBool("S", "Key", false), c.boolean && c.integer != 7) << c.text.constData();
+        EXPECT_EQ(ReadBytes(Path()), file) << c.text.constData();
+    }
+}
+
+TEST_F(FileConfigTest, DatesAndFloatsUseTheUserFormats)
+{
+    TFileConfig config(Path());
+    const TDateTime moment = EncodeDateTime(QDate(2024, 1, 5), QTime(13, 4, 5));
+    config.SetDate("S", "Moment", moment);
+    config.SetDate("S", "Midnight", EncodeDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+    config.SetDate("S", "Zero", 0);
+    config.SetFloat("S", "Ratio", 1.25);
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("[S]\r\n"
+                                            "Moment=2024. 01. 05. 13:04:05\r\n"
+                                            "Midnight=2024. 01. 05.\r\n"
+                                            "Zero=1899. 12. 30.\r\n"
+                                            "Ratio=1,25\r\n"));
+    EXPECT_DOUBLE_EQ(config.GetDate("S", "Moment", -1), moment);
+    EXPECT_DOUBLE_EQ(config.GetDate("S", "Zero", -1), 0);
+    EXPECT_DOUBLE_EQ(config.GetFloat("S", "Ratio", -1), 1.25);
+
+    WriteBytes(Path(), "[S]\r\nMoment=yesterday\r\nEmpty=\r\nRatio=1.25\r\n");
+    EXPECT_DOUBLE_EQ(config.GetDate("S", "Moment", -1), -1);
+    EXPECT_DOUBLE_EQ(config.GetDate("S", "Empty", -1), -1);
+    EXPECT_DOUBLE_EQ(config.GetFloat("S", "Ratio", -1), -1);
+    EXPECT_DOUBLE_EQ(config.GetFloat("S", "Empty", -1), -1);
+}
+
+TEST_F(FileConfigTest, SectionsAreThoseOfTheLastOpen)
+{
+    EXPECT_EQ(TFileConfig(Path()).SectionCount(), 0);
+    WriteBytes(Path(), "x=1\n[A]\n[ b ]\nk=v\n[C]\n");
+    TFileConfig config(Path());
+    ASSERT_EQ(config.SectionCount(), 3);
+    EXPECT_EQ(config.GetSections(0), "A");
+    EXPECT_EQ(config.GetSections(1), "b");
+    EXPECT_EQ(config.GetSections(2), "C");
+    EXPECT_EQ(config.GetSections(config.SectionCount()), QString());
+    EXPECT_EQ(config.GetSections(-1), QString());
+
+    config.SetInteger("D", "k", 1);
+    EXPECT_EQ(config.SectionCount(), 3);
+    config.Reload();
+    EXPECT_EQ(config.SectionCount(), 4);
+    EXPECT_EQ(config.GetSections(3), "D");
+    EXPECT_EQ(config.FileName(), Path());
+}
+
+TEST_F(FileConfigTest, EveryCallSeesTheFileAsItIsNow)
+{
+    TFileConfig first(Path());
+    TFileConfig second(Path());
+    first.SetString("S", "Name", "one");
+    EXPECT_EQ(second.GetString("S", "Name", "-"), "one");
+    WriteBytes(Path(), "[S]\nName=two\n");
+    EXPECT_EQ(first.GetString("S", "Name", "-"), "two");
+    second.DeleteKey("s", "name");
+    EXPECT_FALSE(first.KeyExists("S", "Name"));
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("[S]\r\n"));
+}
+
+TEST_F(FileConfigTest, ALineBreakInAValueCannotAddAKey)
+{
+    TFileConfig config(Path());
+    config.SetString("S", "Name", "x\r\nAdmin=1");
+    EXPECT_FALSE(config.KeyExists("S", "Admin"));
+    EXPECT_EQ(config.GetString("S", "Name", "-"), "x  Admin=1");
+}
+
+TEST_F(FileConfigTest, AMissingFolderFailsQuietly)
+{
+    const QString path = fDir.filePath(QStringLiteral("no/such/folder/test.ini"));
+    TFileConfig config(path);
+    config.SetInteger("S", "Key", 1);
+    EXPECT_EQ(config.GetInteger("S", "Key", 5), 5);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// Permissions do not stop root, so these run only for an ordinary user.
+TEST_F(FileConfigTest, AFileThatCannotBeWrittenStaysWhole)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores file permissions";
+    const QByteArray original = "[S]\r\nKey=1\r\n";
+    const struct {
+        const char *name;
+        QFile::Permissions file;
+        QFile::Permissions folder;
+    } cases[] = {
+        {"read-only file", QFile::ReadOwner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+        {"read-only folder", QFile::ReadOwner | QFile::WriteOwner, QFile::ReadOwner | QFile::ExeOwner},
+        {"unreadable file", QFile::WriteOwner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+    };
+    for (const auto &c : cases) {
+        const QString folder = fDir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/test.ini");
+        WriteBytes(path, original);
+        ASSERT_TRUE(QFile::setPermissions(path, c.file));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
+        TFileConfig config(path);
+        config.SetInteger("S", "Key", 2);
+        config.SetString("S", "Other", "x");
+        config.DeleteKey("S", "Key");
+        EXPECT_EQ(config.GetInteger("S", "Missing", 3), 3);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(ReadBytes(path), original) << c.name;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"test.ini"}) << c.name;
+    }
+}
