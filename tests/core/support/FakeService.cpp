@@ -1,0 +1,230 @@
+#include "FakeService.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <vector>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int ReadyTimeoutMs = 10000;
+constexpr int StopTimeoutMs = 5000;
+
+size_t AppendToByteArray(char *data, size_t size, size_t count, void *target)
+{
+    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+// One plain HTTPS exchange with the program, trusting only its own certificate.
+QJsonObject Exchange(const QString &url, const QString &caFile, const QByteArray *postBody)
+{
+    CURL *curl = curl_easy_init();
+    if (!curl)
+        return {{"error", QStringLiteral("curl_easy_init failed")}};
+    QByteArray answer;
+    const QByteArray urlBytes = url.toUtf8();
+    const QByteArray caBytes = QFile::encodeName(caFile);
+    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToByteArray);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    if (postBody) {
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
+    }
+    const CURLcode result = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK)
+        return {{"error", QString::fromUtf8(curl_easy_strerror(result))}};
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    if (!document.isObject())
+        return {{"error", QStringLiteral("not a JSON object: ") + QString::fromUtf8(answer.left(200))}};
+    return document.object();
+}
+
+// The value after "KEY=" in a line of the program's output, or 0.
+int PortFrom(const QByteArray &line, const QByteArray &key)
+{
+    return line.startsWith(key) ? line.mid(key.size()).trimmed().toInt() : 0;
+}
+
+} // namespace
+
+FakeService::FakeService(const QString &program, const QString &scenarioFile)
+    : fDir(std::make_unique<QTemporaryDir>())
+{
+    Start(program, scenarioFile);
+    if (!WaitForReady()) {
+        Stop();
+        fHttpsPort = fHttpPort = 0;
+        return;
+    }
+    SetEnvironment();
+}
+
+FakeService::~FakeService()
+{
+    if (IsRunning())
+        RestoreEnvironment();
+    Stop();
+}
+
+QString FakeService::CaFile() const
+{
+    return fDir->filePath(QStringLiteral("fake-service-ca.pem"));
+}
+
+QString FakeService::ServiceHost() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(fHttpsPort);
+}
+
+QString FakeService::UpgradeHost() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(fHttpPort);
+}
+
+QString FakeService::ServiceUrl() const
+{
+    return QStringLiteral("https://%1/app/SOAP_systray_client/").arg(ServiceHost());
+}
+
+void FakeService::Start(const QString &program, const QString &scenarioFile)
+{
+    int pipeFds[2];
+    if (!fDir->isValid() || pipe2(pipeFds, O_CLOEXEC) != 0) {
+        fStartError = QStringLiteral("no temporary folder or pipe");
+        return;
+    }
+    const QList<QByteArray> args = {QFile::encodeName(program), "--scenario", QFile::encodeName(scenarioFile),
+                                    "--cert-out", QFile::encodeName(CaFile()), "--log-requests"};
+    std::vector<char *> argv;
+    for (const QByteArray &arg : args)
+        argv.push_back(const_cast<char *>(arg.constData()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    const int error = posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    fStdout = pipeFds[0];
+    if (error != 0) {
+        fPid = -1;
+        fStartError = QStringLiteral("cannot start %1: %2").arg(program, QString::fromLocal8Bit(strerror(error)));
+    }
+}
+
+bool FakeService::WaitForReady()
+{
+    if (fPid < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReadyTimeoutMs);
+    QByteArray output;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
+        pollfd fd{fStdout, POLLIN, 0};
+        if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+            fStartError = QStringLiteral("no READY within 10 s; output: ") + QString::fromLocal8Bit(output);
+            return false;
+        }
+        char buffer[256];
+        const ssize_t count = read(fStdout, buffer, sizeof buffer);
+        if (count <= 0) {
+            fStartError = QStringLiteral("the program ended; output: ") + QString::fromLocal8Bit(output);
+            return false;
+        }
+        output.append(buffer, count);
+        for (const QByteArray &line : output.split('\n')) {
+            fHttpsPort = fHttpsPort ? fHttpsPort : PortFrom(line, "HTTPS_PORT=");
+            fHttpPort = fHttpPort ? fHttpPort : PortFrom(line, "HTTP_PORT=");
+            if (line.trimmed() == "READY")
+                return fHttpsPort > 0 && fHttpPort > 0;
+        }
+    }
+}
+
+void FakeService::Stop()
+{
+    if (fStdout >= 0)
+        close(fStdout);
+    fStdout = -1;
+    if (fPid < 0)
+        return;
+    kill(fPid, SIGTERM);
+    // Bounded: a program that ignores SIGTERM is killed.
+    for (int waited = 0; waited < StopTimeoutMs; waited += 20) {
+        if (waitpid(fPid, nullptr, WNOHANG) == fPid) {
+            fPid = -1;
+            return;
+        }
+        usleep(20 * 1000);
+    }
+    kill(fPid, SIGKILL);
+    waitpid(fPid, nullptr, 0);
+    fPid = -1;
+}
+
+void FakeService::SetEnvironment()
+{
+    const QList<QPair<QByteArray, QString>> values = {{"ZENTRIO_SERVICE_HOST", ServiceHost()},
+                                                      {"ZENTRIO_UPGRADE_HOST", UpgradeHost()},
+                                                      {"ZENTRIO_CA_FILE", CaFile()}};
+    for (const auto &[name, value] : values) {
+        const char *previous = getenv(name.constData());
+        fSavedEnvironment.append({name, previous ? std::optional<QByteArray>(previous) : std::nullopt});
+        setenv(name.constData(), QFile::encodeName(value).constData(), 1);
+    }
+}
+
+void FakeService::RestoreEnvironment()
+{
+    for (const auto &[name, value] : fSavedEnvironment) {
+        if (value)
+            setenv(name.constData(), value->constData(), 1);
+        else
+            unsetenv(name.constData());
+    }
+    fSavedEnvironment.clear();
+}
+
+QJsonObject FakeService::Control(const QString &path, const QJsonObject &body) const
+{
+    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return Exchange(QStringLiteral("https://%1/control/%2").arg(ServiceHost(), path), CaFile(), &json);
+}
+
+QList<FakeRequest> FakeService::Requests() const
+{
+    QList<FakeRequest> requests;
+    const QJsonObject answer =
+        Exchange(QStringLiteral("https://%1/control/requests").arg(ServiceHost()), CaFile(), nullptr);
+    for (const QJsonValue &value : answer.value("requests").toArray()) {
+        const QJsonObject request = value.toObject();
+        requests.append({request.value("operation").toString(), request.value("soapAction").toString(),
+                         request.value("body").toString().toUtf8()});
+    }
+    return requests;
+}
