@@ -1,0 +1,63 @@
+#pragma once
+// One task of a task list: its data as the service sent it, marking it done, and opening its page.
+
+#include "UTypes.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class TSystrayCommunicator;
+struct TTask;
+
+class TVelkoTask {
+public:
+    // An empty task bound to ListObject (not owned; may be null, then TaskDone only reads).
+    explicit TVelkoTask(TSystrayCommunicator *ListObject);
+    TVelkoTask(TSystrayCommunicator *ListObject, const TTask &SOAPTask);
+
+    int ID() const { return FID; }
+    const QString &Title() const { return FTitle; }
+    void SetTitle(const QString &Value) { FTitle = Value; }
+    const QString &Description() const { return FDescription; }
+    void SetDescription(const QString &Value) { FDescription = Value; }
+    TDateTime DueDate() const { return FDueDate; } // UTC; 0 when the service sent none
+    void SetDueDate(TDateTime Value) { FDueDate = Value; }
+    TDateTime EndDate() const { return FEndDate; } // UTC; 0 when the service sent none
+    void SetEndDate(TDateTime Value) { FEndDate = Value; }
+    const QString &DelegatedBy() const { return FDelegatedBy; }
+    void SetDelegatedBy(const QString &Value) { FDelegatedBy = Value; }
+    bool IsSeparator() const { return FIsSeparator; }
+    void SetIsSeparator(bool Value) { FIsSeparator = Value; }
+    int WorkSeconds() const { return FWorkSeconds; }
+    void SetWorkSeconds(int Value) { FWorkSeconds = Value; }
+    int TodayWorkSeconds() const { return FTodayWorkSeconds; }
+    void SetTodayWorkSeconds(int Value) { FTodayWorkSeconds = Value; }
+
+    bool TaskDone() const { return FTaskDone; }
+    // Asks the service first; raises TSystrayCommunicationException when it refuses (code 3: delegated by
+    // someone else) and then keeps the old value.
+    void SetTaskDone(bool Value);
+
+    // Opens the task's page of the service through the installed opener.
+    void JumpTo() const;
+
+private:
+    int FID = 0;
+    QString FTitle;
+    QString FDescription;
+    TDateTime FDueDate = 0;
+    TDateTime FEndDate = 0;
+    bool FTaskDone = false;
+    QString FDelegatedBy;
+    bool FIsSeparator = false;
+    int FWorkSeconds = 0;
+    int FTodayWorkSeconds = 0;
+    TSystrayCommunicator *FCommunicator;
+};
+
+// A date-time of the service as a UTC day count: an offset is taken off, a value without one is taken as
+// written. Tasks drop fractions of a second; log events keep them. 0 for no value or an invalid one.
+enum TFractionsOfSecond { fsDrop, fsKeep };
+TDateTime ServiceDateTimeToUTC(const std::optional<QDateTime> &Value, TFractionsOfSecond Fractions);
