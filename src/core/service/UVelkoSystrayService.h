@@ -58,7 +58,7 @@ struct TLog {
 
 struct TLogList {
     TResponse Response;
-    std::vector<TLog> LogList;
+    std::vector<TLog> LogList{};
     bool LogList_Specified = false;
     bool HasUnseen = false;
 
@@ -97,7 +97,7 @@ struct TTask {
 
 struct TTaskList {
     TResponse Response;
-    std::vector<TTask> TaskList;
+    std::vector<TTask> TaskList{};
     bool TaskList_Specified = false;
 
     void SetTaskList(std::vector<TTask> value)
@@ -141,7 +141,7 @@ struct TStatusLog {
 
 struct TSetStatusLogsRequest {
     TAuthType Auth;
-    std::vector<TStatusLog> StatusLogList;
+    std::vector<TStatusLog> StatusLogList{};
     bool StatusLogList_Specified = false;
 
     void SetStatusLogList(std::vector<TStatusLog> value)
@@ -153,7 +153,7 @@ struct TSetStatusLogsRequest {
 
 struct TStatusLogList {
     TResponse Response;
-    std::vector<TStatusLog> StatusLogList;
+    std::vector<TStatusLog> StatusLogList{};
     bool StatusLogList_Specified = false;
 
     void SetStatusLogList(std::vector<TStatusLog> value)

@@ -1,0 +1,137 @@
+#include "USoapTransport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace {
+
+QString Tr(const char *text) { return QCoreApplication::translate("SOAP", text); }
+
+struct TCurlFree {
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+void InitCurlOnce()
+{
+    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (init != CURLE_OK)
+        throw ESOAPHTTPException(Tr("The network library cannot start: %1").arg(curl_easy_strerror(init)));
+}
+
+struct TAnswerSink {
+    QByteArray Body;
+    qint64 Limit = 0;
+    bool Exceeded = false;
+};
+
+size_t WriteAnswer(char *data, size_t size, size_t count, void *userData)
+{
+    auto *sink = static_cast<TAnswerSink *>(userData);
+    const size_t bytes = size * count;
+    if (sink->Body.size() + qint64(bytes) > sink->Limit) {
+        sink->Exceeded = true;
+        return 0;  // makes libcurl stop with a write error
+    }
+    sink->Body.append(data, qsizetype(bytes));
+    return bytes;
+}
+
+QByteArray ReadFileOrRaise(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+// libcurl takes either a CA file or a CA blob, not both: to trust the extra certificates besides the system's,
+// hand it the system bundle followed by the extra file as one blob.
+QByteArray TrustedCertificates(CURL *curl, const QString &extraCaFile)
+{
+    char *systemBundle = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle);
+    QByteArray pem;
+    if (systemBundle) {
+        QFile file(QString::fromLocal8Bit(systemBundle));
+        if (file.open(QIODevice::ReadOnly))
+            pem = file.readAll() + '\n';
+    }
+    return pem + ReadFileOrRaise(extraCaFile);
+}
+
+QString FailureText(CURLcode code, const char *errorBuffer)
+{
+    QString text = QString::fromUtf8(curl_easy_strerror(code));
+    const QString detail = QString::fromUtf8(errorBuffer).trimmed();
+    if (!detail.isEmpty() && detail != text)
+        text += QStringLiteral(": ") + detail;
+    return Tr("The service cannot be reached: %1").arg(text);
+}
+
+} // namespace
+
+TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &envelope, const QString &soapAction)
+{
+    InitCurlOnce();
+    std::unique_ptr<CURL, TCurlFree> curl(curl_easy_init());
+    if (!curl)
+        throw ESOAPHTTPException(Tr("The network library cannot start."));
+    CURL *c = curl.get();
+
+    const QByteArray url = options.URL.toUtf8();
+    const QByteArray proxy = options.Proxy.toUtf8();
+    const QByteArray action = "SOAPAction: \"" + soapAction.toUtf8() + '"';
+    std::unique_ptr<curl_slist, TCurlFree> headers(curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8"));
+    curl_slist_append(headers.get(), action.constData());
+    curl_slist_append(headers.get(), "Expect:");  // no 100-continue round trip
+
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    TAnswerSink sink;
+    sink.Limit = options.MaxAnswerSize;
+
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, envelope.constData());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(envelope.size()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(options.ConnectTimeout));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(options.NoDataTimeout));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.MaxAnswerSize));
+    // An empty proxy is a direct connection even when the environment names one; a set proxy is used for
+    // every host, whatever no_proxy says.
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteAnswer);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+
+    QByteArray trusted;
+    if (!options.ExtraCaFile.isEmpty()) {
+        trusted = TrustedCertificates(c, options.ExtraCaFile);
+        curl_blob blob{trusted.data(), size_t(trusted.size()), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    const CURLcode code = curl_easy_perform(c);
+    if (sink.Exceeded || code == CURLE_FILESIZE_EXCEEDED)
+        throw ESOAPHTTPException(
+            Tr("The service's answer is larger than %1 MB.").arg(options.MaxAnswerSize / (1024 * 1024)));
+    if (code != CURLE_OK)
+        throw ESOAPHTTPException(FailureText(code, errorBuffer));
+
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    return TSoapHttpAnswer{int(status), std::move(sink.Body)};
+}
