@@ -1,0 +1,298 @@
+#include "https.h"
+
+#include "UCodePage.h"
+#include "UHosts.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace {
+
+struct TCurlDeleter {
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+struct TSlistDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using TCurlPtr = std::unique_ptr<CURL, TCurlDeleter>;
+using TSlistPtr = std::unique_ptr<curl_slist, TSlistDeleter>;
+
+void InitCurlOnce()
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+}
+
+// The system's trust store plus the extra CA file, so a test or demo server can be trusted without
+// trusting less.
+QByteArray TrustedCertificates(CURL *curl)
+{
+    const QString extra = ExtraCaFile();
+    if (extra.isEmpty())
+        return {};
+    QByteArray bundle;
+    char *defaultFile = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &defaultFile) == CURLE_OK && defaultFile) {
+        QFile system(QString::fromLocal8Bit(defaultFile));
+        if (system.open(QIODevice::ReadOnly))
+            bundle = system.readAll() + '\n';
+    }
+    QFile file(extra);
+    if (file.open(QIODevice::ReadOnly))
+        bundle += file.readAll();
+    return bundle;
+}
+
+} // namespace
+
+// State of one perform: where the answer goes and which transfer events have fired.
+struct THTTPS::TRequest {
+    THTTPS *Owner = nullptr;
+    CURL *Curl = nullptr;
+    QIODevice *Response = nullptr;
+    bool WriteBegun = false;
+    bool WriteEnded = false;
+    bool ReadBegun = false;
+    int64_t LastUp = -1;
+    int64_t LastDown = -1;
+    // The read time-out bounds each wait for data, not the whole transfer: any byte moved restarts it.
+    QElapsedTimer SinceData;
+    curl_off_t MovedUp = 0;
+    curl_off_t MovedDown = 0;
+
+    static size_t Write(char *data, size_t size, size_t count, void *user);
+    static int Progress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                        curl_off_t ulnow);
+    void Report(curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
+    void Finish();
+};
+
+size_t THTTPS::TRequest::Write(char *data, size_t size, size_t count, void *user)
+{
+    auto *request = static_cast<TRequest *>(user);
+    const size_t bytes = size * count;
+    long status = 0;
+    curl_easy_getinfo(request->Curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400)
+        return bytes; // an error status fails the request; its body never reaches the caller
+    return request->Response->write(data, static_cast<qint64>(bytes)) == static_cast<qint64>(bytes) ? bytes
+                                                                                                    : 0;
+}
+
+int THTTPS::TRequest::Progress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                               curl_off_t ulnow)
+{
+    auto *request = static_cast<TRequest *>(user);
+    if (dlnow != request->MovedDown || ulnow != request->MovedUp) {
+        request->MovedDown = dlnow;
+        request->MovedUp = ulnow;
+        request->SinceData.restart();
+    } else if (request->SinceData.hasExpired(request->Owner->fReadTimeout))
+        return 1;
+    try {
+        request->Report(dltotal, dlnow, ultotal, ulnow);
+        return 0;
+    } catch (...) {
+        return 1; // a throwing handler must not unwind through libcurl: abort the transfer instead
+    }
+}
+
+void THTTPS::TRequest::Report(curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
+{
+    if ((ultotal > 0 || ulnow > 0) && !WriteEnded) {
+        if (!WriteBegun && Owner->DownloadBeginHandler)
+            Owner->DownloadBeginHandler(Owner, wmWrite, ultotal);
+        WriteBegun = true;
+        if (ulnow != LastUp && Owner->DownloadProgressHandler)
+            Owner->DownloadProgressHandler(Owner, wmWrite, ulnow);
+        LastUp = ulnow;
+        if (ultotal > 0 && ulnow >= ultotal) {
+            WriteEnded = true;
+            if (Owner->DownloadEndHandler)
+                Owner->DownloadEndHandler(Owner, wmWrite);
+        }
+    }
+    if (dltotal > 0 || dlnow > 0) {
+        if (!ReadBegun && Owner->DownloadBeginHandler)
+            Owner->DownloadBeginHandler(Owner, wmRead, dltotal);
+        ReadBegun = true;
+        if (dlnow != LastDown && Owner->DownloadProgressHandler)
+            Owner->DownloadProgressHandler(Owner, wmRead, dlnow);
+        LastDown = dlnow;
+    }
+}
+
+// Every begun direction gets its end event, also after a failure, so a progress display always closes.
+void THTTPS::TRequest::Finish()
+{
+    try {
+        if (WriteBegun && !WriteEnded && Owner->DownloadEndHandler)
+            Owner->DownloadEndHandler(Owner, wmWrite);
+        if (ReadBegun && Owner->DownloadEndHandler)
+            Owner->DownloadEndHandler(Owner, wmRead);
+    } catch (...) {
+    }
+}
+
+THTTPS::THTTPS()
+{
+    InitCurlOnce();
+}
+
+void THTTPS::SetBufferSize(int BufferSize)
+{
+    (void)BufferSize;
+}
+
+QString THTTPS::Get(const QString &URL)
+{
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    Get(URL, body);
+    return QString::fromUtf8(body.data());
+}
+
+void THTTPS::Get(const QString &URL, QIODevice &AResponseContent)
+{
+    Execute(URL, nullptr, QByteArrayLiteral("text/html"), AResponseContent);
+}
+
+QString THTTPS::Post(const QString &URL, QIODevice &Source, const QByteArray &Boundary, QIODevice &Response)
+{
+    if (!Source.isSequential())
+        Source.seek(0);
+    const QByteArray body = Source.readAll();
+    Execute(URL, &body, "multipart/form-data; boundary=" + Boundary, Response);
+    return {};
+}
+
+QByteArray THTTPS::BuildFileBody(const QByteArray &Content, const QString &FileName, const QString &Boundary)
+{
+    const QByteArray boundary = ToAnsi(Boundary);
+    QByteArray body;
+    body.reserve(Content.size() + 160 + 2 * boundary.size());
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"commandfile\"; filename=\"" + ToAnsi(FileName) + "\"\r\n";
+    body += "Content-type: application/octet-stream\r\n\r\n";
+    body += Content;
+    body += "\r\n--" + boundary + "--";
+    return body;
+}
+
+QString THTTPS::SendFile(const QString &URL, QIODevice &Source, const QString &FileName,
+                         const QString &Boundary, QIODevice &Response)
+{
+    // All of Source, whatever its position.
+    if (!Source.isSequential())
+        Source.seek(0);
+    QBuffer body;
+    body.setData(BuildFileBody(Source.readAll(), FileName, Boundary));
+    body.open(QIODevice::ReadOnly);
+    return Post(URL, body, ToAnsi(Boundary), Response);
+}
+
+bool THTTPS::AskProxyCredentials()
+{
+    QString user;
+    QString password;
+    bool handled = false;
+    try {
+        handled = ProxyAuthHandler(user, password);
+    } catch (...) {
+        return false;
+    }
+    if (handled) {
+        fProxyUser = user;
+        fProxyPassword = password;
+    }
+    return handled;
+}
+
+void THTTPS::Execute(const QString &URL, const QByteArray *Body, const QByteArray &ContentType,
+                     QIODevice &Response)
+{
+    const bool useProxy = !fProxyServer.isEmpty() && fProxyPort != 0;
+    for (int asks = 0;; ++asks) {
+        fResponseCode = 0;
+        TCurlPtr curl(curl_easy_init());
+        if (!curl)
+            return;
+        CURL *c = curl.get();
+        TRequest request;
+        request.Owner = this;
+        request.Curl = c;
+        request.Response = &Response;
+        request.SinceData.start();
+
+        const QByteArray url = URL.toUtf8();
+        const QByteArray agent = fUserAgent.toUtf8();
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
+        curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeout));
+
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        QByteArray trusted = TrustedCertificates(c);
+        if (!trusted.isEmpty()) {
+            curl_blob blob{trusted.data(), static_cast<size_t>(trusted.size()), CURL_BLOB_NOCOPY};
+            curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+        }
+
+        // An empty proxy also keeps libcurl from taking one from the environment.
+        const QByteArray proxy = useProxy ? fProxyServer.toUtf8() : QByteArray("");
+        const QByteArray proxyUser = fProxyUser.toUtf8();
+        const QByteArray proxyPassword = fProxyPassword.toUtf8();
+        curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+        if (useProxy) {
+            curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(fProxyPort));
+            if (!fProxyUser.isEmpty()) {
+                curl_easy_setopt(c, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+                curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+                curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            }
+        }
+
+        curl_slist *list = nullptr;
+        list = curl_slist_append(list, "Accept: text/html, */*");
+        list = curl_slist_append(list, ("Content-Type: " + ContentType).constData());
+        list = curl_slist_append(list, "Expect:");
+        TSlistPtr headers(list);
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        if (Body) {
+            curl_easy_setopt(c, CURLOPT_POST, 1L);
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Body->size()));
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, Body->constData());
+        }
+
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TRequest::Write);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &request);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TRequest::Progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request);
+
+        curl_easy_perform(c);
+        request.Finish();
+
+        long status = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        if (status == 0)
+            curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &status);
+        fResponseCode = static_cast<int>(status);
+
+        if (fResponseCode != 407 || !useProxy || !ProxyAuthHandler || asks >= MaxProxyAuthAsks)
+            return;
+        if (!AskProxyCredentials())
+            return;
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The upgrade client's network layer: synchronous GET and multipart POST over libcurl. Nothing here throws;
+// callers learn the outcome from ResponseCode() and from what arrived in the response device.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class THTTPS;
+
+// Direction of a transfer event: wmWrite is the request body going out, wmRead the answer coming in.
+enum TWorkMode { wmRead, wmWrite };
+
+// Asked when a proxy answers 407. Receives two empty strings, may fill them, and returns true when they are
+// to be used for another attempt.
+using TProxyAuthHandler = std::function<bool(QString &UserName, QString &Password)>;
+
+using TWorkBeginEvent = std::function<void(THTTPS *Sender, TWorkMode AWorkMode, int64_t AWorkCountMax)>;
+using TWorkEvent = std::function<void(THTTPS *Sender, TWorkMode AWorkMode, int64_t AWorkCount)>;
+using TWorkEndEvent = std::function<void(THTTPS *Sender, TWorkMode AWorkMode)>;
+
+class THTTPS {
+public:
+    static constexpr int DefaultReadTimeout = 120000; // ms without any data before a request is given up
+    static constexpr int ConnectTimeout = 15000;      // ms
+    static constexpr long MaxRedirects = 15;
+    static constexpr int MaxProxyAuthAsks = 3; // a handler that keeps answering true cannot loop forever
+
+    THTTPS();
+    THTTPS(const THTTPS &) = delete;
+    THTTPS &operator=(const THTTPS &) = delete;
+
+    // Port 0 or an empty host means a direct connection (environment proxies are ignored as well).
+    QString ProxyServer() const { return fProxyServer; }
+    void SetProxyServer(const QString &value) { fProxyServer = value; }
+    int ProxyPort() const { return fProxyPort; }
+    void SetProxyPort(int value) { fProxyPort = value; }
+    QString ProxyUser() const { return fProxyUser; }
+    void SetProxyUser(const QString &value) { fProxyUser = value; }
+    QString ProxyPassword() const { return fProxyPassword; }
+    void SetProxyPassword(const QString &value) { fProxyPassword = value; }
+    QString UserAgent() const { return fUserAgent; }
+    void SetUserAgent(const QString &value) { fUserAgent = value; }
+    const TProxyAuthHandler &OnProxyAuth() const { return ProxyAuthHandler; }
+    void SetOnProxyAuth(TProxyAuthHandler value) { ProxyAuthHandler = std::move(value); }
+
+    // Status of the last response received (from the server or a refusing proxy); 0 when none arrived.
+    int ResponseCode() const { return fResponseCode; }
+
+    TWorkBeginEvent DownloadBeginHandler;
+    TWorkEvent DownloadProgressHandler;
+    TWorkEndEvent DownloadEndHandler;
+
+    // Longest wait for data, in milliseconds; checked about once a second.
+    int ReadTimeout() const { return fReadTimeout; }
+    void SetReadTimeout(int milliseconds) { fReadTimeout = milliseconds; }
+
+    QString Get(const QString &URL);
+    void Get(const QString &URL, QIODevice &AResponseContent);
+
+    // Posts Source (from its start) as a multipart body with the given boundary; returns an empty string.
+    QString Post(const QString &URL, QIODevice &Source, const QByteArray &Boundary, QIODevice &Response);
+
+    // Wraps all of Source as the single file part "commandfile" and posts it; returns an empty string.
+    QString SendFile(const QString &URL, QIODevice &Source, const QString &FileName, const QString &Boundary,
+                     QIODevice &Response);
+
+    // The exact request body SendFile posts.
+    static QByteArray BuildFileBody(const QByteArray &Content, const QString &FileName,
+                                    const QString &Boundary);
+
+    // The transport keeps no buffer of its own; kept so callers may pass the setting through.
+    void SetBufferSize(int BufferSize);
+
+private:
+    struct TRequest;
+
+    void Execute(const QString &URL, const QByteArray *Body, const QByteArray &ContentType,
+                 QIODevice &Response);
+    bool AskProxyCredentials();
+
+    TProxyAuthHandler ProxyAuthHandler;
+    QString fProxyServer;
+    int fProxyPort = 0;
+    QString fProxyUser;
+    QString fProxyPassword;
+    QString fUserAgent = QStringLiteral("Korvin HTTPS");
+    int fReadTimeout = DefaultReadTimeout;
+    int fResponseCode = 0;
+};
