@@ -1,0 +1,204 @@
+#include "UFramedForm.h"
+
+#include "UConfig.h"
+#include "UMouseMove.h"
+#include "UTaskBar.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr int FadeTimerMs = 10;
+constexpr QColor BorderGrey(160, 160, 160);
+constexpr int ShadowLayerAlpha = 14;
+
+QLabel *Picture(QWidget *parent, const QString &file, const QRect &geometry)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(QPixmap(file));
+    label->setGeometry(geometry);
+    return label;
+}
+
+QTimer *OneShotTimer(QObject *parent)
+{
+    auto *timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setInterval(FadeTimerMs);
+    return timer;
+}
+
+} // namespace
+
+TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fOptions(Options)
+{
+    // The shadow is drawn by the window itself, outside the client area.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(tr("Zentrio Notifier - %1").arg(WindowName));
+    setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+
+    fBody = new QWidget(this);
+    PaHeader = new QWidget(this);
+    PaHeader->setObjectName(QStringLiteral("PaHeader"));
+
+    LaFormTitle = new QLabel(WindowName, PaHeader);
+    LaFormTitle->setObjectName(QStringLiteral("LaFormTitle"));
+    LaFormTitle->setFont(PixelFont(QStringLiteral("Arial"), 13, true));
+    QPalette titlePalette = LaFormTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, clTitleGrey);
+    LaFormTitle->setPalette(titlePalette);
+    LaFormTitle->move(12, 6);
+    LaFormTitle->adjustSize();
+
+    Image1 = Picture(PaHeader, QStringLiteral(":/frame/accentbar.png"), QRect(12, 23, 25, 3));
+    Image1->setObjectName(QStringLiteral("Image1"));
+
+    ImClose = nullptr;
+    if (fOptions & foCloseImage) {
+        ImClose = Picture(PaHeader, QStringLiteral(":/frame/close.png"), QRect(0, 8, 11, 11));
+        ImClose->setObjectName(QStringLiteral("ImClose"));
+        ImClose->setCursor(Qt::PointingHandCursor);
+        ImClose->installEventFilter(this);
+    }
+    if (fOptions & foDrag) {
+        MouseMove = new TMouseMove(this);
+        MouseMove->Attach(PaHeader);
+        MouseMove->Attach(LaFormTitle);
+    }
+
+    InTimer = OneShotTimer(this);
+    OutTimer = OneShotTimer(this);
+    connect(InTimer, &QTimer::timeout, this, &TFramedForm::InTimerTimer);
+    connect(OutTimer, &QTimer::timeout, this, &TFramedForm::OutTimerTimer);
+    if (fOptions & foFade)
+        setWindowOpacity(0.0); // fully transparent until InTimer decides
+}
+
+TFramedForm::~TFramedForm() = default;
+
+QSize TFramedForm::ClientSize() const
+{
+    return fBody->size();
+}
+
+void TFramedForm::SetClientSize(const QSize &size)
+{
+    setFixedSize(size + QSize(ShadowSize, ShadowSize));
+    fBody->setGeometry(QRect(QPoint(0, 0), size));
+    PaHeader->setGeometry(0, 0, size.width(), HeaderHeight);
+    if (ImClose)
+        ImClose->move(size.width() - 22, 8);
+}
+
+void TFramedForm::SetFormTitle(const QString &title)
+{
+    LaFormTitle->setText(title);
+    LaFormTitle->adjustSize();
+}
+
+QString TFramedForm::FormTitle() const
+{
+    return LaFormTitle->text();
+}
+
+QFont TFramedForm::PixelFont(const QString &family, int pixels, bool bold)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void TFramedForm::CloseAction()
+{
+    if (fOptions & foFade)
+        OutTimer->start();
+    else
+        close();
+}
+
+void TFramedForm::ImCloseClick()
+{
+    CloseAction();
+}
+
+void TFramedForm::PlaceWindow()
+{
+    if (fOptions & foFade)
+        SetSystrayWindowCoord(this);
+    else
+        SetScreenCenter(this);
+}
+
+bool TFramedForm::FadeInOutEnabled() const
+{
+    return (fOptions & foFade) && fConfig && fConfig->FadeInOutEnabled();
+}
+
+void TFramedForm::InTimerTimer()
+{
+    InTimer->stop();
+    if (FadeInOutEnabled())
+        FadeIn(this);
+    else
+        setWindowOpacity(1.0);
+}
+
+void TFramedForm::OutTimerTimer()
+{
+    OutTimer->stop();
+    if (FadeInOutEnabled())
+        FadeOut(this);
+    close();
+}
+
+void TFramedForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return; // the desktop restored the window: it is placed already
+    PlaceWindow();
+    if (fOptions & foFade)
+        InTimer->start();
+    emit VisibilityChanged();
+}
+
+void TFramedForm::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        emit VisibilityChanged();
+}
+
+void TFramedForm::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    const QRect client(QPoint(0, 0), ClientSize());
+    // Layers of the shadow overlap, so it darkens towards the window.
+    for (int offset = ShadowSize; offset >= 1; --offset)
+        painter.fillRect(client.translated(offset, offset), QColor(0, 0, 0, ShadowLayerAlpha));
+    painter.fillRect(client, clWindowGrey);
+    if (fOptions & foBorder) {
+        painter.setPen(BorderGrey);
+        painter.drawRect(client.adjusted(0, 0, -1, -1));
+    }
+}
+
+bool TFramedForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ImClose && event->type() == QEvent::MouseButtonPress)
+        return true; // a click on the mark is no drag of the header under it
+    if (watched == ImClose && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && ImClose->rect().contains(mouse->position().toPoint())) {
+            ImCloseClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

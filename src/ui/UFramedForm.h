@@ -1,0 +1,82 @@
+#pragma once
+// The borderless window in the program's flat look: grey body with a one-pixel border, a 30-pixel header
+// with the bold title, the orange accent bar and close mark, and a shadow drawn along the right and bottom.
+
+#include <QDialog>
+#include <QFont>
+
+class QLabel;
+class QTimer;
+class TConfig;
+class TMouseMove;
+
+class TFramedForm : public QDialog {
+    Q_OBJECT
+public:
+    enum TFrameOption : unsigned {
+        foBorder = 1u << 0,     // the one-pixel border around the client area
+        foCloseImage = 1u << 1, // the close mark in the header
+        foDrag = 1u << 2,       // the header and its title drag the window
+        foFade = 1u << 3,       // opens next to the notification area, fades in and out
+    };
+    static constexpr unsigned DialogOptions = foBorder | foCloseImage | foDrag;
+    static constexpr unsigned FadingWindowOptions = DialogOptions | foFade;
+
+    static constexpr int HeaderHeight = 30;
+    static constexpr int ShadowSize = 5;
+
+    // WindowName is the title and the end of the caption "Zentrio Notifier - <WindowName>".
+    TFramedForm(const QString &WindowName, unsigned Options, QWidget *parent = nullptr);
+    ~TFramedForm() override;
+
+    // The settings that decide whether the window fades (read at every show and close); none: no fading.
+    void SetConfig(const TConfig *config) { fConfig = config; }
+
+    // The window's own controls go on the body, in client coordinates (it lies under the header).
+    QWidget *Body() const { return fBody; }
+    // The size of the drawn window without its shadow.
+    QSize ClientSize() const;
+    void SetClientSize(const QSize &size);
+
+    void SetFormTitle(const QString &title);
+    QString FormTitle() const;
+
+    // What the close mark does. Fading windows start OutTimer; other windows close.
+    void CloseAction();
+
+    // Pixel-sized fonts, as the look is designed in pixels.
+    static QFont PixelFont(const QString &family, int pixels, bool bold = false);
+
+    QWidget *PaHeader;
+    QLabel *LaFormTitle;
+    QLabel *Image1;  // accent bar
+    QLabel *ImClose; // null without foCloseImage
+    TMouseMove *MouseMove = nullptr;
+    QTimer *InTimer;
+    QTimer *OutTimer;
+
+signals:
+    // Emitted when the window is shown or hidden, for the owner of the application's visibility.
+    void VisibilityChanged();
+
+protected:
+    // The close mark was clicked.
+    virtual void ImCloseClick();
+    // Where the window opens: next to the notification area when fading, else the centre of the screen.
+    virtual void PlaceWindow();
+
+    bool FadeInOutEnabled() const;
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void InTimerTimer();
+    void OutTimerTimer();
+
+    unsigned fOptions;
+    const TConfig *fConfig = nullptr;
+    QWidget *fBody;
+};
