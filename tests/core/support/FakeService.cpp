@@ -94,6 +94,11 @@ QString FakeService::CaFile() const
     return fDir->filePath(QStringLiteral("fake-service-ca.pem"));
 }
 
+QString FakeService::LogFile() const
+{
+    return fDir->filePath(QStringLiteral("fake-service.log"));
+}
+
 QString FakeService::ServiceHost() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(fHttpsPort);
@@ -126,6 +131,9 @@ void FakeService::Start(const QString &program, const QString &scenarioFile)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    // The request log would drown the test output; it stays in a file for a failing start.
+    const QByteArray logFile = QFile::encodeName(LogFile());
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int error = posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
@@ -140,6 +148,10 @@ bool FakeService::WaitForReady()
 {
     if (fPid < 0)
         return false;
+    const auto logText = [this] {
+        QFile log(LogFile());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(2000)) : QString();
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReadyTimeoutMs);
     QByteArray output;
     while (true) {
@@ -147,13 +159,13 @@ bool FakeService::WaitForReady()
                                                                                 std::chrono::steady_clock::now());
         pollfd fd{fStdout, POLLIN, 0};
         if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
-            fStartError = QStringLiteral("no READY within 10 s; output: ") + QString::fromLocal8Bit(output);
+            fStartError = QStringLiteral("no READY within 10 s; output: ") + QString::fromLocal8Bit(output) + logText();
             return false;
         }
         char buffer[256];
         const ssize_t count = read(fStdout, buffer, sizeof buffer);
         if (count <= 0) {
-            fStartError = QStringLiteral("the program ended; output: ") + QString::fromLocal8Bit(output);
+            fStartError = QStringLiteral("the program ended; output: ") + QString::fromLocal8Bit(output) + logText();
             return false;
         }
         output.append(buffer, count);

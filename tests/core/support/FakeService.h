@@ -57,6 +57,7 @@ public:
     int HttpsPort() const { return fHttpsPort; }
     int HttpPort() const { return fHttpPort; }
     QString CaFile() const;                                 // PEM of the program's certificate
+    QString LogFile() const;                                // what the program wrote to stderr
     QString ServiceHost() const;                            // "127.0.0.1:<https port>"
     QString UpgradeHost() const;                            // "127.0.0.1:<http port>"
     QString ServiceUrl() const;                             // https://127.0.0.1:<port>/app/SOAP_systray_client/
