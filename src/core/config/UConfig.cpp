@@ -104,6 +104,7 @@ template <typename T> void WriteDefault(TFileConfig &file, const TKey<T> &key)
 {
     Write(file, key, key.Default);
 }
+
 } // namespace
 
 TConfig::TConfig(const QString &fileName, int userId) : Config(fileName)
@@ -168,27 +169,32 @@ void TConfig::WriteEncoded(const QString &key, const QString &value)
     Config.SetString(Section(), key, FromAnsi(Encoder.Encrypt(ToAnsi(value))));
 }
 
-// The file's "HostName" is written for older versions' sake and never read.
+// The service host is the program's own: the file's "HostName" key is written by the migration, never read.
 QString TConfig::HostName() const
 {
     return ServiceHost();
 }
+
 void TConfig::SetHostName(const QString &value)
 {
     Write(Config, kHostName, value);
 }
+
 QString TConfig::ServiceURL() const
 {
     return BuildServiceURL(Name(kServiceURL), QString::fromLatin1(kServiceURL.Default));
 }
+
 void TConfig::SetServiceURL(const QString &value)
 {
     Write(Config, kServiceURL, value);
 }
+
 QString TConfig::NewTaskURL() const
 {
     return BuildServiceURL(Name(kNewTaskURL), QString::fromLatin1(kNewTaskURL.Default));
 }
+
 void TConfig::SetNewTaskURL(const QString &value)
 {
     Write(Config, kNewTaskURL, value);
@@ -219,14 +225,17 @@ QString TConfig::Username() const
 {
     return Read(Config, kUsername);
 }
+
 void TConfig::SetUsername(const QString &value)
 {
     Write(Config, kUsername, value);
 }
+
 QString TConfig::Password() const
 {
     return ReadEncoded(Name(kPassword));
 }
+
 void TConfig::SetPassword(const QString &value)
 {
     WriteEncoded(Name(kPassword), value);
@@ -236,86 +245,107 @@ bool TConfig::LogCheckEnabled() const
 {
     return Read(Config, kLogCheckEnabled);
 }
+
 void TConfig::SetLogCheckEnabled(bool value)
 {
     Write(Config, kLogCheckEnabled, value);
 }
+
 int TConfig::LogCheckInterval() const
 {
     return Read(Config, kLogCheckInterval);
 }
+
 void TConfig::SetLogCheckInterval(int value)
 {
     Write(Config, kLogCheckInterval, value);
 }
+
 bool TConfig::SystraySingleClick() const
 {
     return Read(Config, kSystraySingleClick);
 }
+
 void TConfig::SetSystraySingleClick(bool value)
 {
     Write(Config, kSystraySingleClick, value);
 }
+
 int TConfig::AlertCheckInterval() const
 {
     return Read(Config, kAlertCheckInterval);
 }
+
 void TConfig::SetAlertCheckInterval(int value)
 {
     Write(Config, kAlertCheckInterval, value);
 }
+
 bool TConfig::AlertEnabled() const
 {
     return Read(Config, kAlertEnabled);
 }
+
 void TConfig::SetAlertEnabled(bool value)
 {
     Write(Config, kAlertEnabled, value);
 }
+
 int TConfig::AlertBefore() const
 {
     return Read(Config, kAlertBefore);
 }
+
 void TConfig::SetAlertBefore(int value)
 {
     Write(Config, kAlertBefore, value);
 }
+
 QString TConfig::AlertSignal() const
 {
     return Read(Config, kAlertSignal);
 }
+
 void TConfig::SetAlertSignal(const QString &value)
 {
     Write(Config, kAlertSignal, value);
 }
+
 bool TConfig::AlertOnScreenCenter() const
 {
     return Read(Config, kAlertOnScreenCenter);
 }
+
 void TConfig::SetAlertOnScreenCenter(bool value)
 {
     Write(Config, kAlertOnScreenCenter, value);
 }
+
 bool TConfig::FadeInOutEnabled() const
 {
     return Read(Config, kFadeInOutEnabled);
 }
+
 void TConfig::SetFadeInOutEnabled(bool value)
 {
     Write(Config, kFadeInOutEnabled, value);
 }
+
 bool TConfig::ShowLogWindowOnEvent() const
 {
     return Read(Config, kShowLogWindowOnEvent);
 }
+
 void TConfig::SetShowLogWindowOnEvent(bool value)
 {
     Write(Config, kShowLogWindowOnEvent, value);
 }
+
 bool TConfig::StartWithWindows() const
 {
     return Read(Config, kStartWithWindows);
 }
+
 void TConfig::SetStartWithWindows(bool value)
 {
     Write(Config, kStartWithWindows, value);
@@ -325,46 +355,57 @@ bool TConfig::ProxyEnabled() const
 {
     return Read(Config, kProxyEnabled);
 }
+
 void TConfig::SetProxyEnabled(bool value)
 {
     Write(Config, kProxyEnabled, value);
 }
+
 QString TConfig::ProxyServer() const
 {
     return Read(Config, kProxyServer);
 }
+
 void TConfig::SetProxyServer(const QString &value)
 {
     Write(Config, kProxyServer, value);
 }
+
 int TConfig::ProxyPort() const
 {
     return Read(Config, kProxyPort);
 }
+
 void TConfig::SetProxyPort(int value)
 {
     Write(Config, kProxyPort, value);
 }
+
 bool TConfig::ProxyAuth() const
 {
     return Read(Config, kProxyAuth);
 }
+
 void TConfig::SetProxyAuth(bool value)
 {
     Write(Config, kProxyAuth, value);
 }
+
 QString TConfig::ProxyUsername() const
 {
     return Read(Config, kProxyUsername);
 }
+
 void TConfig::SetProxyUsername(const QString &value)
 {
     Write(Config, kProxyUsername, value);
 }
+
 QString TConfig::ProxyPassword() const
 {
     return ReadEncoded(Name(kProxyPassword));
 }
+
 void TConfig::SetProxyPassword(const QString &value)
 {
     WriteEncoded(Name(kProxyPassword), value);
@@ -374,94 +415,117 @@ QString TConfig::LogSignal() const
 {
     return Read(Config, kLogSignal);
 }
+
 void TConfig::SetLogSignal(const QString &value)
 {
     Write(Config, kLogSignal, value);
 }
+
 bool TConfig::AlertFormStayOnTop() const
 {
     return Read(Config, kAlertFormStayOnTop);
 }
+
 void TConfig::SetAlertFormStayOnTop(bool value)
 {
     Write(Config, kAlertFormStayOnTop, value);
 }
+
 bool TConfig::AlertFormCompactView() const
 {
     return Read(Config, kAlertFormCompactView);
 }
+
 void TConfig::SetAlertFormCompactView(bool value)
 {
     Write(Config, kAlertFormCompactView, value);
 }
+
 int TConfig::AlertFormLeft() const
 {
     return Read(Config, kAlertFormLeft);
 }
+
 void TConfig::SetAlertFormLeft(int value)
 {
     Write(Config, kAlertFormLeft, value);
 }
+
 int TConfig::AlertFormTop() const
 {
     return Read(Config, kAlertFormTop);
 }
+
 void TConfig::SetAlertFormTop(int value)
 {
     Write(Config, kAlertFormTop, value);
 }
+
 bool TConfig::FirstStart() const
 {
     return Read(Config, kFirstStart);
 }
+
 void TConfig::SetFirstStart(bool value)
 {
     Write(Config, kFirstStart, value);
 }
+
 TDateTime TConfig::LastErrorTime() const
 {
     return Read(Config, kLastErrorTime);
 }
+
 void TConfig::SetLastErrorTime(TDateTime value)
 {
     Write(Config, kLastErrorTime, value);
 }
+
 int TConfig::Language() const
 {
     return Read(Config, kLanguage);
 }
+
 void TConfig::SetLanguage(int value)
 {
     Write(Config, kLanguage, value);
 }
+
 bool TConfig::velkoToZentrio_Done() const
 {
     return Read(Config, kvelkoToZentrio_Done);
 }
+
 void TConfig::SetvelkoToZentrio_Done(bool value)
 {
     Write(Config, kvelkoToZentrio_Done, value);
 }
+
 bool TConfig::TimeTrackingEnabled() const
 {
     return Read(Config, kTimeTrackingEnabled);
 }
+
 void TConfig::SetTimeTrackingEnabled(bool value)
 {
     Write(Config, kTimeTrackingEnabled, value);
 }
+
 TDateTime TConfig::LastMorningPlanning() const
 {
     return Read(Config, kLastMorningPlanning);
 }
+
 void TConfig::SetLastMorningPlanning(TDateTime value)
 {
     Write(Config, kLastMorningPlanning, value);
 }
+
 TDateTime TConfig::LastStatusLogDownload() const
 {
     return Read(Config, kLastStatusLogDownload);
 }
+
 void TConfig::SetLastStatusLogDownload(TDateTime value)
 {
     Write(Config, kLastStatusLogDownload, value);
