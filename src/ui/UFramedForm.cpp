@@ -33,9 +33,20 @@ QTimer *OneShotTimer(QObject *parent)
 
 } // namespace
 
+// The pictures are compiled into this static library; nothing else would make the linker keep them.
+static void LoadFramePictures()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(ui);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
 TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fOptions(Options)
 {
+    LoadFramePictures();
     // The shadow is drawn by the window itself, outside the client area.
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(tr("Zentrio Notifier - %1").arg(WindowName));
