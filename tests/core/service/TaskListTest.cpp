@@ -1,0 +1,312 @@
+#include "CommunicatorScript.h"
+#include "UDateTime.h"
+#include "UOpenUrl.h"
+#include "UVelkoTaskList.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+TDateTime At(int y, int m, int d, int h, int min, int s = 0, int ms = 0)
+{
+    return EncodeDateTime(QDate(y, m, d), QTime(h, min, s, ms));
+}
+
+QDateTime WithOffset(int y, int m, int d, int h, int min, int offsetSeconds, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), Qt::OffsetFromUTC, offsetSeconds);
+}
+
+// What the reader gives for a value without an offset.
+QDateTime Unzoned(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
+
+// A local zone away from UTC, so that a value without an offset that got shifted would show.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char *zone) : fHad(std::getenv("TZ") != nullptr)
+    {
+        if (fHad)
+            fOld = std::getenv("TZ");
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (fHad)
+            setenv("TZ", fOld.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool fHad;
+    std::string fOld;
+};
+
+TTask MakeTask(int id, std::optional<QDateTime> due, bool done = false)
+{
+    TTask task;
+    task.ID = id;
+    task.Title = QStringLiteral("Task %1").arg(id);
+    task.DueDate = std::move(due);
+    task.Done = done;
+    return task;
+}
+
+QList<int> Ids(const TVelkoTaskList &list)
+{
+    QList<int> ids;
+    for (int i = 0; i < list.Count(); ++i)
+        ids << list.GetTask(i)->ID();
+    return ids;
+}
+
+class TaskListTest : public ::testing::Test {
+protected:
+    std::shared_ptr<TServiceScript> Script = std::make_shared<TServiceScript>();
+    std::unique_ptr<TSystrayCommunicator> Communicator = ScriptedCommunicator(Script);
+    TVelkoTaskList List{Communicator.get()};
+};
+
+TEST_F(TaskListTest, FolderLoadCopiesEveryTaskInTheServicesOrder)
+{
+    TTask full;
+    full.ID = 17;
+    full.Title = "Write report";
+    full.Description = "two pages";
+    full.DueDate = WithOffset(2024, 3, 5, 10, 0, 0);
+    full.EndDate = WithOffset(2024, 3, 5, 11, 30, 0);
+    full.Done = true;
+    full.DelegatedBy = "Kata";
+    full.IsSeparator = true;
+    full.WorkSeconds = 3600;
+    full.TodayWorkSeconds = 600;
+    Script->FolderTasks.Response = {0, "ok"};
+    Script->FolderTasks.SetTaskList({full, MakeTask(3, std::nullopt), MakeTask(9, std::nullopt)});
+    List.SetFolderID(2);
+    List.SetWithWorkTimes(true);
+
+    const TVelkoResponse response = List.Load(false);
+
+    EXPECT_EQ(response.Code(), 0);
+    EXPECT_EQ(response.Text(), "ok");
+    EXPECT_EQ(Script->Calls, QStringList{"GetTasksOfFolder"});
+    EXPECT_EQ(Script->LastFolderRequest.FolderID, 2);
+    EXPECT_TRUE(Script->LastFolderRequest.WithWorkTimes);
+    EXPECT_EQ(Ids(List), (QList<int>{17, 3, 9}));
+    const TVelkoTask &task = *List.GetTask(0);
+    EXPECT_EQ(task.Title(), "Write report");
+    EXPECT_EQ(task.Description(), "two pages");
+    EXPECT_EQ(task.DueDate(), At(2024, 3, 5, 10, 0));
+    EXPECT_EQ(task.EndDate(), At(2024, 3, 5, 11, 30));
+    EXPECT_TRUE(task.TaskDone());
+    EXPECT_EQ(task.DelegatedBy(), "Kata");
+    EXPECT_TRUE(task.IsSeparator());
+    EXPECT_EQ(task.WorkSeconds(), 3600);
+    EXPECT_EQ(task.TodayWorkSeconds(), 600);
+}
+
+TEST_F(TaskListTest, TimedLoadAsksForTheTimedTasksWhateverTheFolder)
+{
+    Script->TimedTasks.SetTaskList({MakeTask(5, std::nullopt)});
+    List.SetFolderID(2);
+    EXPECT_EQ(List.Load(true).Code(), 0);
+    EXPECT_EQ(Script->Calls, QStringList{"GetTimedTasks"});
+    EXPECT_EQ(Ids(List), QList<int>{5});
+}
+
+TEST_F(TaskListTest, DatesBecomeUtcWithFractionsDropped)
+{
+    ScopedTimeZone budapest("Europe/Budapest");
+    struct Case {
+        const char *Name;
+        std::optional<QDateTime> Sent;
+        TDateTime Stored;
+    };
+    const Case cases[] = {
+        {"offset +02:00 is taken off", WithOffset(2024, 3, 5, 10, 0, 2 * 3600), At(2024, 3, 5, 8, 0)},
+        {"no offset is taken as written", Unzoned(2024, 3, 5, 10, 0), At(2024, 3, 5, 10, 0)},
+        {"UTC stays", WithOffset(2024, 3, 5, 10, 0, 0), At(2024, 3, 5, 10, 0)},
+        {"back over midnight", WithOffset(2024, 3, 1, 1, 30, 2 * 3600), At(2024, 2, 29, 23, 30)},
+        {"negative offset", WithOffset(2023, 12, 31, 22, 15, -5 * 3600), At(2024, 1, 1, 3, 15)},
+        {"seconds kept, fraction dropped", WithOffset(2024, 3, 5, 10, 0, 0, 7, 750),
+         At(2024, 3, 5, 10, 0, 7)},
+        {"nil", std::nullopt, 0},
+        {"invalid", QDateTime(), 0},
+    };
+    std::vector<TTask> tasks;
+    for (const Case &c : cases)
+        tasks.push_back(MakeTask(static_cast<int>(tasks.size()), c.Sent));
+    Script->FolderTasks.SetTaskList(tasks);
+
+    ASSERT_EQ(List.Load(false).Code(), 0);
+    ASSERT_EQ(List.Count(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < List.Count(); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        EXPECT_EQ(List.GetTask(i)->DueDate(), cases[i].Stored);
+    }
+}
+
+TEST_F(TaskListTest, NilDueDateLeavesZeroAndKeepsTheEndDate)
+{
+    TTask task = MakeTask(1, std::nullopt);
+    task.EndDate = WithOffset(2024, 3, 5, 18, 0, 3600);
+    Script->FolderTasks.SetTaskList({task});
+    List.Load(false);
+    ASSERT_EQ(List.Count(), 1);
+    EXPECT_EQ(List.GetTask(0)->DueDate(), 0);
+    EXPECT_EQ(List.GetTask(0)->EndDate(), At(2024, 3, 5, 17, 0));
+}
+
+TEST_F(TaskListTest, FailureBeforeTheAnswerGivesMinusOneAndKeepsTheItems)
+{
+    Script->FolderTasks.SetTaskList({MakeTask(1, std::nullopt), MakeTask(2, std::nullopt)});
+    ASSERT_EQ(List.Load(false).Code(), 0);
+
+    const std::pair<const char *, std::function<void()>> failures[] = {
+        {"transport", [] { throw ESOAPHTTPException("Connection timed out"); }},
+        {"fault", [] { throw ERemotableException("Internal error"); }},
+        {"no Response", [] { throw ESOAPResponseException("Response missing"); }},
+    };
+    for (const auto &[name, raise] : failures) {
+        SCOPED_TRACE(name);
+        Script->Raise = raise;
+        Script->FolderTasks.SetTaskList({MakeTask(8, std::nullopt)});
+        const TVelkoResponse response = List.Load(false);
+        EXPECT_EQ(response.Code(), -1);
+        EXPECT_FALSE(response.Text().isEmpty());
+        EXPECT_EQ(Ids(List), (QList<int>{1, 2}));
+    }
+}
+
+TEST_F(TaskListTest, ServiceFailureCodeStillReplacesTheItems)
+{
+    Script->FolderTasks.SetTaskList({MakeTask(1, std::nullopt)});
+    List.Load(false);
+    Script->FolderTasks.Response = {4, "folder gone"};
+    Script->FolderTasks.SetTaskList({});
+
+    const TVelkoResponse response = List.Load(false);
+
+    EXPECT_EQ(response.Code(), 4);
+    EXPECT_EQ(response.Text(), "folder gone");
+    EXPECT_EQ(List.Count(), 0);
+}
+
+TEST_F(TaskListTest, GetTaskOutsideTheListGivesNothing)
+{
+    Script->FolderTasks.SetTaskList({MakeTask(1, std::nullopt), MakeTask(2, std::nullopt)});
+    List.Load(false);
+    EXPECT_EQ(List.GetTask(-1), nullptr);
+    EXPECT_EQ(List.GetTask(List.Count()), nullptr);
+    ASSERT_NE(List.GetTask(1), nullptr);
+    EXPECT_EQ(List.GetTask(1)->ID(), 2);
+}
+
+TEST_F(TaskListTest, SortPutsOpenTasksFirstEachByDueMomentWithUndatedFirst)
+{
+    const QDateTime nine = WithOffset(2024, 3, 5, 9, 0, 0);
+    const QDateTime ten = WithOffset(2024, 3, 5, 10, 0, 0);
+    const QDateTime eleven = WithOffset(2024, 3, 5, 11, 0, 0);
+    Script->FolderTasks.SetTaskList({
+        MakeTask(1, ten),
+        MakeTask(2, nine, true),
+        MakeTask(3, std::nullopt),
+        MakeTask(4, nine),
+        MakeTask(5, std::nullopt, true),
+        MakeTask(6, eleven),
+        MakeTask(7, WithOffset(2024, 3, 4, 23, 0, 0), true),
+    });
+    List.Load(false);
+    EXPECT_EQ(Ids(List), (QList<int>{1, 2, 3, 4, 5, 6, 7})); // the load itself does not sort
+
+    List.SortByDoneDuedate();
+
+    EXPECT_EQ(Ids(List), (QList<int>{3, 4, 1, 6, 5, 7, 2}));
+}
+
+struct DoneCase {
+    const char *Name;
+    TResponse Answer;
+    bool Raises;
+    int Code;
+};
+
+TEST_F(TaskListTest, TaskDoneChangesOnlyWhenTheServiceAgrees)
+{
+    const DoneCase cases[] = {
+        {"accepted", {0, ""}, false, 0},
+        {"delegated by someone else", {3, "delegated"}, true, 3},
+        {"code reduced to 8 bits", {0x203, "odd"}, true, 3},
+    };
+    for (const DoneCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        static_cast<TResponse &>(Script->SetTaskDone) = c.Answer;
+        TVelkoTask task(Communicator.get(), MakeTask(12, std::nullopt));
+        if (c.Raises) {
+            try {
+                task.SetTaskDone(true);
+                ADD_FAILURE() << "no exception";
+            } catch (const TSystrayCommunicationException &e) {
+                EXPECT_EQ(e.Code(), c.Code);
+                EXPECT_EQ(e.Message(), c.Answer.Text);
+            }
+        } else {
+            task.SetTaskDone(true);
+        }
+        EXPECT_EQ(task.TaskDone(), !c.Raises);
+        EXPECT_EQ(Script->LastSetTaskDone.TaskID, 12);
+        EXPECT_TRUE(Script->LastSetTaskDone.Done);
+    }
+}
+
+TEST_F(TaskListTest, TaskDoneWithoutAnswerRaisesAndWithoutCommunicatorDoesNothing)
+{
+    Script->Raise = [] { throw ESOAPHTTPException("Connection refused"); };
+    TVelkoTask bound(Communicator.get(), MakeTask(1, std::nullopt));
+    EXPECT_THROW(bound.SetTaskDone(true), TSystrayCommunicationException);
+    EXPECT_FALSE(bound.TaskDone());
+
+    TVelkoTask unbound(nullptr);
+    unbound.SetTaskDone(true);
+    EXPECT_FALSE(unbound.TaskDone());
+}
+
+class ScopedOpener {
+public:
+    explicit ScopedOpener(TOpenUrlFunction function) { SetOpenUrlFunction(std::move(function)); }
+    ~ScopedOpener() { SetOpenUrlFunction({}); }
+};
+
+TEST_F(TaskListTest, JumpToOpensTheTaskPageOnTheServiceHost)
+{
+    qputenv("ZENTRIO_SERVICE_HOST", "svc.example:8443");
+    QStringList opened;
+    {
+        ScopedOpener opener([&](const QString &url) { opened << url; });
+        TVelkoTask(nullptr, MakeTask(42, std::nullopt)).JumpTo();
+    }
+    qunsetenv("ZENTRIO_SERVICE_HOST");
+    EXPECT_EQ(opened,
+              QStringList{"https://svc.example:8443/app/php/systray.php?operation=showtask&taskid=42"});
+}
+
+TEST_F(TaskListTest, JumpToIgnoresAFailingOpenerAndWorksWithoutOne)
+{
+    {
+        ScopedOpener opener([](const QString &) { throw std::runtime_error("no browser"); });
+        EXPECT_NO_THROW(TVelkoTask(nullptr).JumpTo());
+    }
+    EXPECT_NO_THROW(TVelkoTask(nullptr).JumpTo());
+}
+
+} // namespace
