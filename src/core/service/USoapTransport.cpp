@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -39,6 +40,29 @@ size_t WriteAnswer(char *data, size_t size, size_t count, void *userData)
     }
     sink->Body.append(data, qsizetype(bytes));
     return bytes;
+}
+
+// libcurl's low-speed check averages over several seconds, so a request just sent keeps it quiet for a while;
+// this watch ends the call when no byte has moved either way for the no-data time.
+struct TStallWatch {
+    std::chrono::steady_clock::duration Limit;
+    std::chrono::steady_clock::time_point Since = std::chrono::steady_clock::now();
+    curl_off_t Bytes = 0;
+    bool Stalled = false;
+};
+
+int WatchProgress(void *userData, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+{
+    auto *watch = static_cast<TStallWatch *>(userData);
+    const auto now = std::chrono::steady_clock::now();
+    if (downloaded + uploaded != watch->Bytes) {
+        watch->Bytes = downloaded + uploaded;
+        watch->Since = now;
+    } else if (now - watch->Since >= watch->Limit) {
+        watch->Stalled = true;
+        return 1;  // makes libcurl stop
+    }
+    return 0;
 }
 
 QByteArray ReadFileOrRaise(const QString &path)
@@ -93,6 +117,7 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
     char errorBuffer[CURL_ERROR_SIZE] = {};
     TAnswerSink sink;
     sink.Limit = options.MaxAnswerSize;
+    TStallWatch watch{std::chrono::seconds(options.NoDataTimeout)};
 
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -116,6 +141,9 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
     curl_easy_setopt(c, CURLOPT_NOPROXY, "");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteAnswer);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
 
     QByteArray trusted;
     if (!options.ExtraCaFile.isEmpty()) {
@@ -128,6 +156,8 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
     if (sink.Exceeded || code == CURLE_FILESIZE_EXCEEDED)
         throw ESOAPHTTPException(
             Tr("The service's answer is larger than %1 MB.").arg(options.MaxAnswerSize / (1024 * 1024)));
+    if (watch.Stalled)
+        throw ESOAPHTTPException(Tr("The service sent no data for %1 seconds: time-out.").arg(options.NoDataTimeout));
     if (code != CURLE_OK)
         throw ESOAPHTTPException(FailureText(code, errorBuffer));
 
