@@ -14,7 +14,10 @@ QByteArray MakeContainer(const std::vector<TEntry> &entries)
         QBuffer source;
         source.setData(entry.Content);
         source.open(QIODevice::ReadOnly);
-        container.AddStream(source, entry.Name, 45000.5, entry.Flags);
+        if (entry.StoreAsIs)
+            container.TKTSFile::AddStream(source, entry.Name, 45000.5, entry.Flags);
+        else
+            container.AddStream(source, entry.Name, 45000.5, entry.Flags);
     }
     container.CloseKTS();
     return stream.data();

@@ -14,6 +14,7 @@ struct TEntry {
     QString Name;
     QByteArray Content;
     quint32 Flags = 3;
+    bool StoreAsIs = false; // keep Content as it is even when flagged compressed
 };
 
 // A closed container holding the entries in order.
