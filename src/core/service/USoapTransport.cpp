@@ -10,7 +10,10 @@
 
 namespace {
 
-QString Tr(const char *text) { return QCoreApplication::translate("SOAP", text); }
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("SOAP", text);
+}
 
 struct TCurlFree {
     void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
@@ -36,7 +39,7 @@ size_t WriteAnswer(char *data, size_t size, size_t count, void *userData)
     const size_t bytes = size * count;
     if (sink->Body.size() + qint64(bytes) > sink->Limit) {
         sink->Exceeded = true;
-        return 0;  // makes libcurl stop with a write error
+        return 0; // makes libcurl stop with a write error
     }
     sink->Body.append(data, qsizetype(bytes));
     return bytes;
@@ -60,7 +63,7 @@ int WatchProgress(void *userData, curl_off_t, curl_off_t downloaded, curl_off_t,
         watch->Since = now;
     } else if (now - watch->Since >= watch->Limit) {
         watch->Stalled = true;
-        return 1;  // makes libcurl stop
+        return 1; // makes libcurl stop
     }
     return 0;
 }
@@ -69,12 +72,13 @@ QByteArray ReadFileOrRaise(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read: %2").arg(path, file.errorString()));
+        throw ESOAPHTTPException(
+            Tr("The certificate file %1 cannot be read: %2").arg(path, file.errorString()));
     return file.readAll();
 }
 
-// libcurl takes either a CA file or a CA blob, not both: to trust the extra certificates besides the system's,
-// hand it the system bundle followed by the extra file as one blob.
+// libcurl takes either a CA file or a CA blob, not both: to trust the extra certificates besides the
+// system's, hand it the system bundle followed by the extra file as one blob.
 QByteArray TrustedCertificates(CURL *curl, const QString &extraCaFile)
 {
     char *systemBundle = nullptr;
@@ -99,7 +103,8 @@ QString FailureText(CURLcode code, const char *errorBuffer)
 
 } // namespace
 
-TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &envelope, const QString &soapAction)
+TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &envelope,
+                         const QString &soapAction)
 {
     InitCurlOnce();
     std::unique_ptr<CURL, TCurlFree> curl(curl_easy_init());
@@ -110,9 +115,10 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
     const QByteArray url = options.URL.toUtf8();
     const QByteArray proxy = options.Proxy.toUtf8();
     const QByteArray action = "SOAPAction: \"" + soapAction.toUtf8() + '"';
-    std::unique_ptr<curl_slist, TCurlFree> headers(curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8"));
+    std::unique_ptr<curl_slist, TCurlFree> headers(
+        curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8"));
     curl_slist_append(headers.get(), action.constData());
-    curl_slist_append(headers.get(), "Expect:");  // no 100-continue round trip
+    curl_slist_append(headers.get(), "Expect:"); // no 100-continue round trip
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     TAnswerSink sink;
@@ -157,7 +163,8 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
         throw ESOAPHTTPException(
             Tr("The service's answer is larger than %1 MB.").arg(options.MaxAnswerSize / (1024 * 1024)));
     if (watch.Stalled)
-        throw ESOAPHTTPException(Tr("The service sent no data for %1 seconds: time-out.").arg(options.NoDataTimeout));
+        throw ESOAPHTTPException(
+            Tr("The service sent no data for %1 seconds: time-out.").arg(options.NoDataTimeout));
     if (code != CURLE_OK)
         throw ESOAPHTTPException(FailureText(code, errorBuffer));
 

@@ -14,13 +14,25 @@ namespace {
 const char *const SoapEnvelopeNs = "http://schemas.xmlsoap.org/soap/envelope/";
 const char *const XsiNs = "http://www.w3.org/2001/XMLSchema-instance";
 
-const xmlChar *X(const char *text) { return reinterpret_cast<const xmlChar *>(text); }
+const xmlChar *X(const char *text)
+{
+    return reinterpret_cast<const xmlChar *>(text);
+}
 
-QString FromXml(const xmlChar *text) { return QString::fromUtf8(reinterpret_cast<const char *>(text)); }
+QString FromXml(const xmlChar *text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(text));
+}
 
-QString Tr(const char *text) { return QCoreApplication::translate("SOAP", text); }
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("SOAP", text);
+}
 
-[[noreturn]] void RaiseBadAnswer(const QString &message) { throw ESOAPResponseException(message); }
+[[noreturn]] void RaiseBadAnswer(const QString &message)
+{
+    throw ESOAPResponseException(message);
+}
 
 QString TextOf(const xmlNode *element)
 {
@@ -87,7 +99,8 @@ QString ElementText(const xmlNode *parent, const char *name, bool &present)
 
 [[noreturn]] void RaiseBadValue(const char *name, const QString &text)
 {
-    RaiseBadAnswer(Tr("The service's answer holds an invalid %1: \"%2\".").arg(QString::fromUtf8(name), text));
+    RaiseBadAnswer(
+        Tr("The service's answer holds an invalid %1: \"%2\".").arg(QString::fromUtf8(name), text));
 }
 
 } // namespace
@@ -108,12 +121,15 @@ QString FormatXsdDateTime(const QDateTime &value)
                       .arg(minutes % 60, 2, 10, QChar(u'0'));
 }
 
-QString FormatXsdDate(const QDate &value) { return value.toString("yyyy-MM-dd"); }
+QString FormatXsdDate(const QDate &value)
+{
+    return value.toString("yyyy-MM-dd");
+}
 
 std::optional<QDateTime> ParseXsdDateTime(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(Z|[+-]\d{2}:\d{2})?$)"));
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(Z|[+-]\d{2}:\d{2})?$)"));
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
@@ -145,8 +161,7 @@ std::optional<QDateTime> ParseXsdDateTime(const QString &text)
 
 // ---- Writing
 
-TSoapRequestWriter::TSoapRequestWriter(const char *bodyElement, const QString &ns)
-    : fDoc(xmlNewDoc(X("1.0")))
+TSoapRequestWriter::TSoapRequestWriter(const char *bodyElement, const QString &ns) : fDoc(xmlNewDoc(X("1.0")))
 {
     xmlNode *envelope = xmlNewDocNode(fDoc.get(), nullptr, X("Envelope"), nullptr);
     xmlDocSetRootElement(fDoc.get(), envelope);
@@ -174,16 +189,43 @@ xmlNode *AddElement(xmlNode *parent, const char *name)
     return xmlAddChild(parent, xmlNewDocNode(parent->doc, nullptr, X(name), nullptr));
 }
 
+// Characters XML 1.0 cannot carry at all (most control characters, lone surrogates, U+FFFE/U+FFFF) would
+// make the whole request unreadable for the service; they are left out.
+namespace {
+QString XmlCharactersOnly(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result += c;
+            result += text.at(++i);
+            continue;
+        }
+        const char16_t u = c.unicode();
+        const bool allowedControl = u == u'\t' || u == u'\n' || u == u'\r';
+        if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && !allowedControl))
+            continue;
+        result += c;
+    }
+    return result;
+}
+} // namespace
+
 void AddString(xmlNode *parent, const char *name, const QString &value)
 {
     // Added as a text node: the serializer escapes markup characters and carriage returns (a parser would
     // otherwise fold CR LF into LF).
     xmlNode *element = AddElement(parent, name);
-    const QByteArray text = value.toUtf8();
+    const QByteArray text = XmlCharactersOnly(value).toUtf8();
     xmlAddChild(element, xmlNewDocTextLen(parent->doc, X(text.constData()), int(text.size())));
 }
 
-void AddInt(xmlNode *parent, const char *name, int value) { AddString(parent, name, QString::number(value)); }
+void AddInt(xmlNode *parent, const char *name, int value)
+{
+    AddString(parent, name, QString::number(value));
+}
 
 void AddBool(xmlNode *parent, const char *name, bool value)
 {
@@ -230,7 +272,8 @@ TSoapAnswerReader::TSoapAnswerReader(const QByteArray &answer, const char *outpu
     RaiseFaultIn(content);
     const QString expected = QString::fromUtf8(outputElement);
     if (!HasLocalName(content, outputElement))
-        RaiseBadAnswer(Tr("The service answered with %1 instead of %2.").arg(FromXml(content->name), expected));
+        RaiseBadAnswer(
+            Tr("The service answered with %1 instead of %2.").arg(FromXml(content->name), expected));
     const QString actualNs = content->ns ? FromXml(content->ns->href) : QString();
     if (actualNs != ns)
         RaiseBadAnswer(Tr("The service answered %1 in the namespace \"%2\".").arg(expected, actualNs));

@@ -77,4 +77,4 @@ void ReadField(const xmlNode *parent, const char *name, QString &field);
 void ReadField(const xmlNode *parent, const char *name, int &field);
 void ReadField(const xmlNode *parent, const char *name, bool &field);
 void ReadField(const xmlNode *parent, const char *name, QDateTime &field);
-void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime> &field);  // nil: no value
+void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime> &field); // nil: no value

@@ -10,7 +10,10 @@
 
 namespace {
 
-QString Tr(const char *text) { return QCoreApplication::translate("SOAP", text); }
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("SOAP", text);
+}
 
 // ---- Requests
 
@@ -21,14 +24,17 @@ void WriteAuthFields(xmlNode *parent, const TAuthType &auth)
     AddString(parent, "Password", auth.Password);
 }
 
-void WriteAuth(xmlNode *parent, const TAuthType &auth) { WriteAuthFields(AddElement(parent, "Auth"), auth); }
+void WriteAuth(xmlNode *parent, const TAuthType &auth)
+{
+    WriteAuthFields(AddElement(parent, "Auth"), auth);
+}
 
 void WriteStatusLog(xmlNode *parent, const TStatusLog &log)
 {
     xmlNode *element = AddElement(parent, "StatusLogList");
     AddInt(element, "ID", log.ID);
     AddDateTime(element, "StartDate", log.StartDate);
-    AddDateTime(element, "EndDate", log.EndDate);  // nil for the running interval
+    AddDateTime(element, "EndDate", log.EndDate); // nil for the running interval
     AddInt(element, "Status", log.Status);
     AddInt(element, "TaskID", log.TaskID);
     AddString(element, "Description", log.Description);
@@ -107,7 +113,8 @@ TStatusLog ReadStatusLog(const xmlNode *element)
 
 // A repeated element: every occurrence in order; the flag is up when there was at least one.
 template <class Item, class Reader>
-void ReadRepeated(const xmlNode *output, const char *name, std::vector<Item> &items, bool &specified, Reader read)
+void ReadRepeated(const xmlNode *output, const char *name, std::vector<Item> &items, bool &specified,
+                  Reader read)
 {
     const std::vector<const xmlNode *> elements = FindChildren(output, name);
     items.clear();
@@ -177,10 +184,11 @@ public:
     {
         TSoapRequestWriter writer("GetUserID", VelkoSystrayNamespace());
         WriteAuthFields(writer.BodyElement(), request);
-        return Call<GetUserIDResponse>("GetUserID", writer, [](const xmlNode *output, GetUserIDResponse &answer) {
-            answer.Response = ReadResponse(output);
-            ReadField(output, "UserID", answer.UserID);
-        });
+        return Call<GetUserIDResponse>("GetUserID", writer,
+                                       [](const xmlNode *output, GetUserIDResponse &answer) {
+                                           answer.Response = ReadResponse(output);
+                                           ReadField(output, "UserID", answer.UserID);
+                                       });
     }
 
     GetTimedTasksResponse GetTimedTasks(const TAuthType &request) override
@@ -218,7 +226,10 @@ public:
     }
 
 private:
-    static void ReadBareResponse(const xmlNode *output, TResponse &answer) { answer = ReadResponseFields(output); }
+    static void ReadBareResponse(const xmlNode *output, TResponse &answer)
+    {
+        answer = ReadResponseFields(output);
+    }
 
     // Posts the request and decodes the operation's output element; every failure raises.
     template <class Answer, class Reader>
@@ -228,7 +239,8 @@ private:
             fRIO->Post(writer.ToUtf8(), QString::fromUtf8(SoapActionPrefix) + QString::fromUtf8(operation));
         if (http.Status < 200 || http.Status > 299) {
             TSoapAnswerReader::RaiseIfFault(http.Body);
-            throw ESOAPHTTPException(Tr("The service answered with HTTP status %1.").arg(http.Status), http.Status);
+            throw ESOAPHTTPException(Tr("The service answered with HTTP status %1.").arg(http.Status),
+                                     http.Status);
         }
         const QByteArray outputName = QByteArray(operation) + "Response";
         const TSoapAnswerReader reader(http.Body, outputName.constData(), VelkoSystrayNamespace());
@@ -240,7 +252,10 @@ private:
     std::shared_ptr<THTTPRIO> fRIO;
 };
 
-QString TestHostEndpoint() { return QStringLiteral("http://") + BuiltInTestHost() + "/app/SOAP_systray_client"; }
+QString TestHostEndpoint()
+{
+    return QStringLiteral("http://") + BuiltInTestHost() + "/app/SOAP_systray_client";
+}
 
 // The WSDL is not fetched: the service is posted to where its description lives, without the "wsdl.php".
 QString EndpointOfWsdl(const QString &location)

@@ -1,9 +1,9 @@
 #pragma once
-// The contract of the Zentrio service: the records of its nine operations, the interface, the SOAP client that
-// carries them, and the two errors a call may raise besides a normal answer.
+// The contract of the Zentrio service: the records of its nine operations, the interface, the SOAP client
+// that carries them, and the errors a call may raise instead of answering.
 //
-// Use: auto rio = std::make_shared<THTTPRIO>(); rio->SetProxy("host:3128");
-//      auto service = GetVelkoSystrayService(false, url, rio); GetUserIDResponse r = service->GetUserID(auth);
+// Use: auto rio = std::make_shared<THTTPRIO>(); auto service = GetVelkoSystrayService(false, url, rio);
+//      GetUserIDResponse r = service->GetUserID(auth);  // rio->SetProxy("host:3128") applies to later calls
 
 #include <QByteArray>
 #include <QDate>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-// Every record and element of the interface lives in this namespace URI (always built from the built-in host).
+// The namespace URI of every record and element of the interface (built from the built-in host, always).
 QString VelkoSystrayNamespace();
 // The SOAPAction of an operation is this prefix followed by the operation's name.
 inline constexpr char SoapActionPrefix[] = "urn:xmethods-delayed-quotes#";
@@ -49,7 +49,7 @@ struct TLog {
     int ChangeType = 0;
     int ObjectID = 0;
     QString ChangeInfo;
-    QDateTime Created;  // with the offset it was sent with; local time when it had none
+    QDateTime Created; // with the offset it was sent with; local time when it had none
     bool IsRead = false;
     int ProjectID = 0;
     int TaskProjectID = 0;
@@ -86,7 +86,7 @@ struct TTask {
     int ID = 0;
     QString Title;
     QString Description;
-    std::optional<QDateTime> DueDate;  // no value when sent as nil or left out
+    std::optional<QDateTime> DueDate; // no value when sent as nil or left out
     std::optional<QDateTime> EndDate;
     bool Done = false;
     QString DelegatedBy;
@@ -110,7 +110,7 @@ struct TTaskList {
 struct TMarkLogReadRequest {
     TAuthType Auth;
     int LogID = 0;
-    bool Read_ = false;  // the element is named "Read"
+    bool Read_ = false; // the element is named "Read"
 };
 
 struct TSetTaskDoneRequest {
@@ -130,9 +130,9 @@ struct TGetStatusLogsRequest {
 };
 
 struct TStatusLog {
-    int ID = 0;  // 0 for a record sent new, -1 for the interval still running
+    int ID = 0; // 0 for a record sent new, -1 for the interval still running
     QDateTime StartDate;
-    std::optional<QDateTime> EndDate;  // no value for the running interval (written as nil)
+    std::optional<QDateTime> EndDate; // no value for the running interval (written as nil)
     int Status = 0;
     int TaskID = 0;
     QString Description;
@@ -219,7 +219,8 @@ private:
     QString fFaultCode;
 };
 
-// The answer arrived but is not the expected output (unparsable XML, another element, no Response, a bad value).
+// The answer arrived but is not the expected output (unparsable XML, another element, no Response, a bad
+// value).
 class ESOAPResponseException : public ERemotableException {
 public:
     using ERemotableException::ERemotableException;
@@ -275,8 +276,8 @@ private:
 };
 
 // ---- The interface. Each call is synchronous and returns the decoded output record, owned by the caller.
-// Raises ESOAPHTTPException when no answer arrived, ERemotableException for a fault, ESOAPResponseException for
-// an answer that is not the operation's output.
+// Raises ESOAPHTTPException when no answer arrived, ERemotableException for a fault, ESOAPResponseException
+// for an answer that is not the operation's output.
 
 class VelkoSystrayService {
 public:

@@ -11,7 +11,10 @@
 
 #include <functional>
 
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -37,13 +40,15 @@ void Outline(const xmlNode *node, int depth, QString &out)
     for (; node; node = node->next) {
         const QString indent(depth * 2, u' ');
         if (node->type == XML_ELEMENT_NODE) {
-            out += indent + QStringLiteral("{") + (node->ns ? QString::fromUtf8((const char *)node->ns->href) : QString()) + u'}' +
+            out += indent + QStringLiteral("{") +
+                   (node->ns ? QString::fromUtf8((const char *)node->ns->href) : QString()) + u'}' +
                    QString::fromUtf8((const char *)node->name);
             for (const xmlAttr *attr = node->properties; attr; attr = attr->next) {
                 xmlChar *value = xmlNodeGetContent((const xmlNode *)attr);
                 out += QStringLiteral(" @{%1}%2=%3")
                            .arg(attr->ns ? QString::fromUtf8((const char *)attr->ns->href) : QString(),
-                                QString::fromUtf8((const char *)attr->name), QString::fromUtf8((const char *)value));
+                                QString::fromUtf8((const char *)attr->name),
+                                QString::fromUtf8((const char *)value));
                 xmlFree(value);
             }
             out += u'\n';
@@ -83,7 +88,7 @@ struct RequestCase {
     const char *Name;
     std::function<void(VelkoSystrayService &)> Call;
     const char *SoapAction;
-    std::string ExpectedXml;  // the whole envelope, %NS% for the target namespace
+    std::string ExpectedXml; // the whole envelope, %NS% for the target namespace
 };
 
 std::string Envelope(const std::string &body)
@@ -102,7 +107,8 @@ TStatusLog ClosedInterval()
     log.EndDate = QDateTime(QDate(2024, 1, 5), QTime(9, 15, 30, 250), Qt::OffsetFromUTC, 3600);
     log.Status = 2;
     log.TaskID = 77;
-    log.Description = "fix <the> \"bug\" & test\r\nnext line";
+    log.Description =
+        QString("fix <the> \"bug\" & test\r\nnext\tline") + QChar(0x01) + QChar(0x0C) + QChar(0xFFFF);
     log.TaskTitle = QString::fromUtf8("Árvíztűrő tükörfúrógép");
     return log;
 }
@@ -120,12 +126,16 @@ const std::vector<RequestCase> &RequestCases()
 {
     static const std::vector<RequestCase> cases = {
         {"MarkLogRead",
-         [](VelkoSystrayService &s) { s.MarkLogRead(TMarkLogReadRequest{Auth, 7, true}); },
+         [](VelkoSystrayService &s) {
+             s.MarkLogRead(TMarkLogReadRequest{Auth, 7, true});
+         },
          "urn:xmethods-delayed-quotes#MarkLogRead",
          Envelope(std::string("<ns1:MarkLogRead xmlns:ns1=\"%NS%\">") + AuthXml +
                   "<LogID>7</LogID><Read>true</Read></ns1:MarkLogRead>")},
         {"GetTasksOfFolderWithoutWorkTimes",
-         [](VelkoSystrayService &s) { s.GetTasksOfFolder(TTaskListRequest{Auth, 2}); },
+         [](VelkoSystrayService &s) {
+             s.GetTasksOfFolder(TTaskListRequest{Auth, 2});
+         },
          "urn:xmethods-delayed-quotes#GetTasksOfFolder",
          Envelope(std::string("<q:GetTasksOfFolder xmlns:q=\"%NS%\">") + AuthXml +
                   "<FolderID>2</FolderID></q:GetTasksOfFolder>")},
@@ -140,33 +150,39 @@ const std::vector<RequestCase> &RequestCases()
                   "<Auth xmlns=\"\"><Version>1.0.0-beta</Version><UserName>anna@example.org</UserName>"
                   "<Password>s3cret</Password></Auth><FolderID xmlns=\"\">2</FolderID>"
                   "<WithWorkTimes xmlns=\"\">false</WithWorkTimes></GetTasksOfFolder>")},
-        {"GetTimedTasksIsAuthAlone",
-         [](VelkoSystrayService &s) { s.GetTimedTasks(Auth); },
+        {"GetTimedTasksIsAuthAlone", [](VelkoSystrayService &s) { s.GetTimedTasks(Auth); },
          "urn:xmethods-delayed-quotes#GetTimedTasks",
          Envelope("<ns1:GetTimedTasks xmlns:ns1=\"%NS%\"><Version>1.0.0-beta</Version>"
                   "<UserName>anna@example.org</UserName><Password>s3cret</Password></ns1:GetTimedTasks>")},
         {"GetUserID",
-         [](VelkoSystrayService &s) { s.GetUserID(TAuthType{"1.0.0-beta", "a<b>&c", "p\"'&"}); },
+         [](VelkoSystrayService &s) {
+             s.GetUserID(TAuthType{"1.0.0-beta", "a<b>&c", "p\"'&"});
+         },
          "urn:xmethods-delayed-quotes#GetUserID",
          Envelope("<ns1:GetUserID xmlns:ns1=\"%NS%\"><Version>1.0.0-beta</Version>"
                   "<UserName>a&lt;b&gt;&amp;c</UserName><Password>p\"'&amp;</Password></ns1:GetUserID>")},
-        {"DeleteReadLogs",
-         [](VelkoSystrayService &s) { s.DeleteReadLogs(Auth); },
+        {"DeleteReadLogs", [](VelkoSystrayService &s) { s.DeleteReadLogs(Auth); },
          "urn:xmethods-delayed-quotes#DeleteReadLogs",
          Envelope("<ns1:DeleteReadLogs xmlns:ns1=\"%NS%\"><Version>1.0.0-beta</Version>"
                   "<UserName>anna@example.org</UserName><Password>s3cret</Password></ns1:DeleteReadLogs>")},
         {"GetLogs",
-         [](VelkoSystrayService &s) { s.GetLogs(TGetLogsRequest{Auth, true}); },
+         [](VelkoSystrayService &s) {
+             s.GetLogs(TGetLogsRequest{Auth, true});
+         },
          "urn:xmethods-delayed-quotes#GetLogs",
          Envelope(std::string("<ns1:GetLogs xmlns:ns1=\"%NS%\">") + AuthXml +
                   "<SetLogViewLastTime>true</SetLogViewLastTime></ns1:GetLogs>")},
         {"SetTaskDone",
-         [](VelkoSystrayService &s) { s.SetTaskDone(TSetTaskDoneRequest{Auth, 1234, false}); },
+         [](VelkoSystrayService &s) {
+             s.SetTaskDone(TSetTaskDoneRequest{Auth, 1234, false});
+         },
          "urn:xmethods-delayed-quotes#SetTaskDone",
          Envelope(std::string("<ns1:SetTaskDone xmlns:ns1=\"%NS%\">") + AuthXml +
                   "<TaskID>1234</TaskID><Done>false</Done></ns1:SetTaskDone>")},
         {"GetStatusLogsSendsADate",
-         [](VelkoSystrayService &s) { s.GetStatusLogs(TGetStatusLogsRequest{Auth, QDate(2024, 2, 29)}); },
+         [](VelkoSystrayService &s) {
+             s.GetStatusLogs(TGetStatusLogsRequest{Auth, QDate(2024, 2, 29)});
+         },
          "urn:xmethods-delayed-quotes#GetStatusLogs",
          Envelope(std::string("<ns1:GetStatusLogs xmlns:ns1=\"%NS%\">") + AuthXml +
                   "<DateFrom>2024-02-29</DateFrom></ns1:GetStatusLogs>")},
@@ -181,7 +197,7 @@ const std::vector<RequestCase> &RequestCases()
         {"SetStatusLogsListNotSetIsNotWritten",
          [](VelkoSystrayService &s) {
              TSetStatusLogsRequest request{Auth};
-             request.StatusLogList = {RunningInterval()};  // flag left down
+             request.StatusLogList = {RunningInterval()}; // flag left down
              s.SetStatusLogs(request);
          },
          "urn:xmethods-delayed-quotes#SetStatusLogs",
@@ -196,8 +212,9 @@ const std::vector<RequestCase> &RequestCases()
          Envelope(std::string("<ns1:SetStatusLogs xmlns:ns1=\"%NS%\">") + AuthXml +
                   "<StatusLogList><ID>0</ID><StartDate>2024-01-05T08:30:00+01:00</StartDate>"
                   "<EndDate>2024-01-05T09:15:30.250+01:00</EndDate><Status>2</Status><TaskID>77</TaskID>"
-                  "<Description>fix &lt;the&gt; \"bug\" &amp; test&#13;\nnext line</Description>"
-                  "<TaskTitle>\xC3\x81rv\xC3\xADzt\xC5\xB1r\xC5\x91 t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p"
+                  "<Description>fix &lt;the&gt; \"bug\" &amp; test&#13;\nnext\tline</Description>"
+                  "<TaskTitle>\xC3\x81rv\xC3\xADzt\xC5\xB1r\xC5\x91 "
+                  "t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p"
                   "</TaskTitle></StatusLogList>"
                   "<StatusLogList><ID>-1</ID><StartDate>2024-07-01T23:59:59Z</StartDate>"
                   "<EndDate xsi:nil=\"true\"/><Status>4</Status><TaskID>0</TaskID><Description/><TaskTitle/>"
@@ -206,7 +223,10 @@ const std::vector<RequestCase> &RequestCases()
     return cases;
 }
 
-void PrintTo(const RequestCase &c, std::ostream *os) { *os << c.Name; }
+void PrintTo(const RequestCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
 
 class SoapRequest : public ::testing::TestWithParam<RequestCase> {};
 
@@ -214,13 +234,15 @@ TEST_P(SoapRequest, WritesTheEnvelopeAndSoapAction)
 {
     const RequestCase &c = GetParam();
     auto rio = std::make_shared<TScriptedRIO>();
-    rio->Answer.Status = 500;  // the answer does not matter here; a bare 500 makes every call raise
+    rio->Answer.Status = 500; // the answer does not matter here; a bare 500 makes every call raise
     auto service = GetVelkoSystrayService(false, "https://zentrio.test/app/SOAP_systray_client/", rio);
     EXPECT_THROW(c.Call(*service), ESOAPHTTPException);
 
     EXPECT_EQ(rio->SoapAction, QString::fromUtf8(c.SoapAction));
-    EXPECT_EQ(OutlineOf(rio->Envelope).toStdString(), OutlineOf(WithNamespace(c.ExpectedXml.c_str())).toStdString());
-    EXPECT_TRUE(rio->Envelope.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << rio->Envelope.left(60).constData();
+    EXPECT_EQ(OutlineOf(rio->Envelope).toStdString(),
+              OutlineOf(WithNamespace(c.ExpectedXml.c_str())).toStdString());
+    EXPECT_TRUE(rio->Envelope.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"))
+        << rio->Envelope.left(60).constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, SoapRequest, ::testing::ValuesIn(RequestCases()),
@@ -243,7 +265,10 @@ TEST(SoapRequestNamespace, IsTheBuiltInHostEvenWhenTheConnectionGoesElsewhere)
 
 // ---- Answers
 
-TSoapHttpAnswer Ok(const char *xml) { return {200, WithNamespace(xml)}; }
+TSoapHttpAnswer Ok(const char *xml)
+{
+    return {200, WithNamespace(xml)};
+}
 
 std::shared_ptr<TScriptedRIO> Answering(const TSoapHttpAnswer &answer)
 {
@@ -254,7 +279,8 @@ std::shared_ptr<TScriptedRIO> Answering(const TSoapHttpAnswer &answer)
 
 TEST(SoapAnswer, GetUserIDAsAnotherStackWritesIt)
 {
-    // Default namespace on the envelope, other prefixes, xsi:type, an XML declaration, comments and whitespace.
+    // Default namespace on the envelope, other prefixes, xsi:type, an XML declaration, comments and
+    // whitespace.
     auto rio = Answering(Ok(R"(<?xml version="1.0" encoding="ISO-8859-1"?>
 <Envelope xmlns="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
           xmlns:xsd="http://www.w3.org/2001/XMLSchema">
@@ -341,7 +367,8 @@ line 2</Description><DueDate i:nil="true"/><EndDate>2024-03-31T18:00:00-05:30</E
 
 TEST(SoapAnswer, LogsWithEveryField)
 {
-    auto rio = Answering(Ok(R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>
+    auto rio =
+        Answering(Ok(R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>
       <GetLogsResponse xmlns="%NS%"><Response xmlns=""><Code>0</Code><Text/></Response>
         <LogList xmlns=""><ID>501</ID><Modifier>Béla</Modifier><TaskTitle>t</TaskTitle><InfoTitle>i</InfoTitle>
           <ProjectName>p</ProjectName><LogClass>1</LogClass><ChangeType>6</ChangeType><ObjectID>900</ObjectID>
@@ -349,7 +376,8 @@ TEST(SoapAnswer, LogsWithEveryField)
           <ProjectID>3</ProjectID><TaskProjectID>4</TaskProjectID><InfoProjectID>5</InfoProjectID></LogList>
         <LogList xmlns=""><ID>502</ID><Created>2024-01-05T12:04:05.5+00:00</Created><IsRead>true</IsRead></LogList>
         <HasUnseen xmlns="">true</HasUnseen></GetLogsResponse></soap:Body></soap:Envelope>)"));
-    const GetLogsResponse answer = GetVelkoSystrayService(false, "x", rio)->GetLogs(TGetLogsRequest{Auth, false});
+    const GetLogsResponse answer =
+        GetVelkoSystrayService(false, "x", rio)->GetLogs(TGetLogsRequest{Auth, false});
     EXPECT_TRUE(answer.HasUnseen);
     ASSERT_EQ(answer.LogList.size(), 2u);
     const TLog &log = answer.LogList[0];
@@ -374,14 +402,15 @@ TEST(SoapAnswer, LogsWithEveryField)
 
 TEST(SoapAnswer, StatusLogsRunningIntervalHasNoEnd)
 {
-    auto rio = Answering(Ok("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
-                            "<x:SetStatusLogsResponse xmlns:x='%NS%'><Response xmlns=''><Code>0</Code></Response>"
-                            "<StatusLogList xmlns=''><ID>-1</ID><StartDate>2024-01-05T08:00:00+01:00</StartDate>"
-                            "<Status>2</Status><TaskID>9</TaskID><Description>d</Description>"
-                            "<TaskTitle>tt</TaskTitle></StatusLogList>"
-                            "<StatusLogList xmlns=''><ID>88</ID><StartDate>2024-01-05T07:00:00+01:00</StartDate>"
-                            "<EndDate>2024-01-05T07:30:00+01:00</EndDate><Status>1</Status></StatusLogList>"
-                            "</x:SetStatusLogsResponse></Body></Envelope>"));
+    auto rio =
+        Answering(Ok("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
+                     "<x:SetStatusLogsResponse xmlns:x='%NS%'><Response xmlns=''><Code>0</Code></Response>"
+                     "<StatusLogList xmlns=''><ID>-1</ID><StartDate>2024-01-05T08:00:00+01:00</StartDate>"
+                     "<Status>2</Status><TaskID>9</TaskID><Description>d</Description>"
+                     "<TaskTitle>tt</TaskTitle></StatusLogList>"
+                     "<StatusLogList xmlns=''><ID>88</ID><StartDate>2024-01-05T07:00:00+01:00</StartDate>"
+                     "<EndDate>2024-01-05T07:30:00+01:00</EndDate><Status>1</Status></StatusLogList>"
+                     "</x:SetStatusLogsResponse></Body></Envelope>"));
     const SetStatusLogsResponse answer =
         GetVelkoSystrayService(false, "x", rio)->SetStatusLogs(TSetStatusLogsRequest{Auth});
     ASSERT_EQ(answer.StatusLogList.size(), 2u);
@@ -400,9 +429,10 @@ TEST(SoapAnswer, StatusLogsRunningIntervalHasNoEnd)
 
 TEST(SoapAnswer, BareResponseOperationsCarryCodeAndText)
 {
-    auto rio = Answering(Ok("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
-                            "<SetTaskDoneResponse xmlns='%NS%'><Code xmlns=''>3</Code>"
-                            "<Text xmlns=''>delegated &lt;by&gt; someone</Text></SetTaskDoneResponse></Body></Envelope>"));
+    auto rio = Answering(
+        Ok("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
+           "<SetTaskDoneResponse xmlns='%NS%'><Code xmlns=''>3</Code>"
+           "<Text xmlns=''>delegated &lt;by&gt; someone</Text></SetTaskDoneResponse></Body></Envelope>"));
     const SetTaskDoneResponse answer =
         GetVelkoSystrayService(false, "x", rio)->SetTaskDone(TSetTaskDoneRequest{Auth, 5, true});
     EXPECT_EQ(answer.Code, 3);
@@ -421,7 +451,8 @@ TEST(SoapAnswer, TenMegabyteAnswerDecodes)
     }
     xml += "<HasUnseen>true</HasUnseen></x:GetLogsResponse></Body></Envelope>";
     auto rio = Answering({200, xml});
-    const GetLogsResponse answer = GetVelkoSystrayService(false, "x", rio)->GetLogs(TGetLogsRequest{Auth, false});
+    const GetLogsResponse answer =
+        GetVelkoSystrayService(false, "x", rio)->GetLogs(TGetLogsRequest{Auth, false});
     ASSERT_EQ(int(answer.LogList.size()), count);
     EXPECT_EQ(answer.LogList.back().ID, count);
     EXPECT_EQ(answer.LogList.back().ChangeInfo.size(), 1000);
@@ -460,7 +491,8 @@ const FailureCase FailureCases[] = {
      "<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body><r:GetUserIDResponse xmlns:r='%NS%'>"
      "<Response><Code>0</Co",
      Raises::BadAnswer, "XML"},
-    {"HtmlPageWith200", 200, "<!DOCTYPE html>\n<html><head><title>Maintenance</title></head><body>Back soon</body></html>",
+    {"HtmlPageWith200", 200,
+     "<!DOCTYPE html>\n<html><head><title>Maintenance</title></head><body>Back soon</body></html>",
      Raises::BadAnswer, ""},
     {"WellFormedHtmlWith200", 200, "<html><body><p>Proxy login</p></body></html>", Raises::BadAnswer, "SOAP"},
     {"HtmlPageWith502", 502, "<html><body>Bad gateway</body></html>", Raises::Http, "502"},
@@ -480,7 +512,8 @@ const FailureCase FailureCases[] = {
      Raises::BadAnswer, "namespace"},
     {"WrongOutputElement", 200,
      "<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
-     "<r:GetLogsResponse xmlns:r='%NS%'><Response><Code>0</Code></Response></r:GetLogsResponse></Body></Envelope>",
+     "<r:GetLogsResponse "
+     "xmlns:r='%NS%'><Response><Code>0</Code></Response></r:GetLogsResponse></Body></Envelope>",
      Raises::BadAnswer, "GetLogsResponse"},
     {"NotANumber", 200,
      "<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body><r:GetUserIDResponse xmlns:r='%NS%'>"
@@ -497,7 +530,10 @@ const FailureCase FailureCases[] = {
      Raises::BadAnswer, ""},
 };
 
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.Name; }
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
 
 class SoapFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -528,9 +564,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, SoapFailure, ::testing::ValuesIn(FailureCases)
 
 TEST(SoapAnswer, BareResponseWithoutCodeFails)
 {
-    auto rio = Answering(Ok("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
-                            "<r:DeleteReadLogsResponse xmlns:r='%NS%'><Text>?</Text></r:DeleteReadLogsResponse>"
-                            "</Body></Envelope>"));
+    auto rio =
+        Answering(Ok("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
+                     "<r:DeleteReadLogsResponse xmlns:r='%NS%'><Text>?</Text></r:DeleteReadLogsResponse>"
+                     "</Body></Envelope>"));
     EXPECT_THROW(GetVelkoSystrayService(false, "x", rio)->DeleteReadLogs(Auth), ESOAPResponseException);
 }
 
@@ -538,14 +575,15 @@ TEST(SoapAnswer, BareResponseWithoutCodeFails)
 
 struct DateTimeCase {
     const char *Text;
-    QDateTime Expected;  // invalid: rejected
+    QDateTime Expected; // invalid: rejected
 };
 
 TEST(XsdDateTime, ParsesKeepingTheOffset)
 {
     const DateTimeCase cases[] = {
         {"2024-01-05T13:04:05+01:00", QDateTime(QDate(2024, 1, 5), QTime(13, 4, 5), Qt::OffsetFromUTC, 3600)},
-        {"2024-01-05T13:04:05-05:30", QDateTime(QDate(2024, 1, 5), QTime(13, 4, 5), Qt::OffsetFromUTC, -19800)},
+        {"2024-01-05T13:04:05-05:30",
+         QDateTime(QDate(2024, 1, 5), QTime(13, 4, 5), Qt::OffsetFromUTC, -19800)},
         {"2024-01-05T13:04:05Z", QDateTime(QDate(2024, 1, 5), QTime(13, 4, 5), Qt::UTC)},
         {"2024-01-05T13:04:05", QDateTime(QDate(2024, 1, 5), QTime(13, 4, 5), Qt::LocalTime)},
         {" 2024-01-05T13:04:05.5Z\n", QDateTime(QDate(2024, 1, 5), QTime(13, 4, 5, 500), Qt::UTC)},
@@ -578,7 +616,8 @@ TEST(XsdDateTime, FormatsInTheValuesOwnOffset)
               "2024-01-05T13:04:05+01:00");
     EXPECT_EQ(FormatXsdDateTime(QDateTime(QDate(1999, 12, 31), QTime(0, 0, 0, 7), Qt::OffsetFromUTC, -34200)),
               "1999-12-31T00:00:00.007-09:30");
-    EXPECT_EQ(FormatXsdDateTime(QDateTime(QDate(2024, 7, 1), QTime(23, 59, 59), Qt::UTC)), "2024-07-01T23:59:59Z");
+    EXPECT_EQ(FormatXsdDateTime(QDateTime(QDate(2024, 7, 1), QTime(23, 59, 59), Qt::UTC)),
+              "2024-07-01T23:59:59Z");
     // Local time carries the offset in force at that moment.
     const QDateTime local(QDate(2024, 7, 1), QTime(12, 0), Qt::LocalTime);
     const QString text = FormatXsdDateTime(local);
@@ -598,9 +637,11 @@ TEST(GetVelkoSystrayService, BindsUrlOrWsdlWithTheTestHostFallback)
         QString URL;
         QString WSDLLocation;
     } const cases[] = {
-        {false, "https://zentrio.test/app/SOAP_systray_client/", "https://zentrio.test/app/SOAP_systray_client/", ""},
+        {false, "https://zentrio.test/app/SOAP_systray_client/",
+         "https://zentrio.test/app/SOAP_systray_client/", ""},
         {false, "", "http://" + testHost + "/app/SOAP_systray_client", ""},
-        {true, "https://zentrio.test/app/SOAP_systray_client/wsdl.php", "https://zentrio.test/app/SOAP_systray_client/",
+        {true, "https://zentrio.test/app/SOAP_systray_client/wsdl.php",
+         "https://zentrio.test/app/SOAP_systray_client/",
          "https://zentrio.test/app/SOAP_systray_client/wsdl.php"},
         {true, "", "http://" + testHost + "/app/SOAP_systray_client/",
          "http://" + testHost + "/app/SOAP_systray_client/wsdl.php"},
@@ -623,7 +664,7 @@ TEST(GetVelkoSystrayService, CallsGoThroughTheClientItWasGiven)
     rio->Answer = Ok("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
                      "<r:GetUserIDResponse xmlns:r='%NS%'><Response><Code>1</Code><Text>x</Text></Response>"
                      "</r:GetUserIDResponse></Body></Envelope>");
-    EXPECT_EQ(service->GetUserID(Auth).Response.Code, 1);  // answered after binding: not a copy
+    EXPECT_EQ(service->GetUserID(Auth).Response.Code, 1); // answered after binding: not a copy
     EXPECT_EQ(rio->SoapAction, "urn:xmethods-delayed-quotes#GetUserID");
 }
 

@@ -28,8 +28,9 @@ std::string UserIDAnswer(int userID)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
            "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
            "<ns1:GetUserIDResponse xmlns:ns1=\"" +
-           VelkoSystrayNamespace().toStdString() + "\"><Response><Code>0</Code><Text></Text></Response><UserID>" +
-           std::to_string(userID) + "</UserID></ns1:GetUserIDResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+           VelkoSystrayNamespace().toStdString() +
+           "\"><Response><Code>0</Code><Text></Text></Response><UserID>" + std::to_string(userID) +
+           "</UserID></ns1:GetUserIDResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 // Sets an environment variable for one scope (unsets it when value is null) and restores it after.
@@ -95,7 +96,8 @@ struct TRecorder {
     std::vector<httplib::Request> Requests;
 };
 
-std::unique_ptr<httplib::Server> Answering(std::unique_ptr<httplib::Server> server, int userID, TRecorder &recorder)
+std::unique_ptr<httplib::Server> Answering(std::unique_ptr<httplib::Server> server, int userID,
+                                           TRecorder &recorder)
 {
     server->Post(".*", [userID, &recorder](const httplib::Request &request, httplib::Response &response) {
         {
@@ -174,10 +176,10 @@ private:
     static void MakeCertificate(const QString &name, const QString &subjectAltName)
     {
         QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                  "-nodes", "-days", "2", "-subj", "/CN=" + name, "-addext",
-                                  "subjectAltName=" + subjectAltName, "-keyout", Path(name + ".key"), "-out",
-                                  Path(name + ".crt")});
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-days", "2", "-subj", "/CN=" + name, "-addext", "subjectAltName=" + subjectAltName,
+                       "-keyout", Path(name + ".key"), "-out", Path(name + ".crt")});
         ASSERT_TRUE(openssl.waitForFinished(30000));
         ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     }
@@ -268,7 +270,8 @@ TEST(SoapTransport, SilentServerIsAbandonedAfterTheNoDataTime)
     SilentServer silent;
     auto rio = std::make_shared<THTTPRIO>();
     rio->SetTimeouts(5, 1);
-    auto service = GetVelkoSystrayService(false, QStringLiteral("http://127.0.0.1:%1/").arg(silent.Port()), rio);
+    auto service =
+        GetVelkoSystrayService(false, QStringLiteral("http://127.0.0.1:%1/").arg(silent.Port()), rio);
     QElapsedTimer timer;
     timer.start();
     try {
@@ -292,7 +295,8 @@ TEST(SoapTransport, SlowAnswerThatKeepsComingIsWaitedFor)
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(offset == 0 ? 600 : 400));
-            return sink.write(answer.data() + offset, std::min<size_t>(answer.size() / 5 + 1, answer.size() - offset));
+            return sink.write(answer.data() + offset,
+                              std::min<size_t>(answer.size() / 5 + 1, answer.size() - offset));
         });
     });
     LocalServer server(std::move(http));
@@ -301,7 +305,7 @@ TEST(SoapTransport, SlowAnswerThatKeepsComingIsWaitedFor)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(GetVelkoSystrayService(false, server.Url(), rio)->GetUserID(Auth).UserID, 12);
-    EXPECT_GT(timer.elapsed(), 1500);  // longer in all than the no-data time
+    EXPECT_GT(timer.elapsed(), 1500); // longer in all than the no-data time
 }
 
 TEST(SoapTransport, OversizedAnswerIsAbandoned)
@@ -351,14 +355,14 @@ TEST(SoapTransport, EmptyProxyIsDirectAndASetProxyIsAlwaysUsed)
 
     EXPECT_EQ(CallGetUserID(targetServer.Url(), QStringLiteral("127.0.0.1:%1").arg(proxyServer.Port())), 99);
     ASSERT_EQ(proxy.Requests.size(), 1u);
-    EXPECT_EQ(proxy.Requests.front().target, targetServer.Url().toStdString());  // absolute form: proxied
+    EXPECT_EQ(proxy.Requests.front().target, targetServer.Url().toStdString()); // absolute form: proxied
     EXPECT_EQ(target.Requests.size(), 1u);
 }
 
 TEST(SoapTransport, OnlyHttpAndHttpsUrlsAreUsed)
 {
-    for (const char *url : {"file:///etc/hostname", "ftp://127.0.0.1:1/", "dict://127.0.0.1:1/", "gopher://127.0.0.1:1/",
-                            "127.0.0.1:1", ""}) {
+    for (const char *url : {"file:///etc/hostname", "ftp://127.0.0.1:1/", "dict://127.0.0.1:1/",
+                            "gopher://127.0.0.1:1/", "127.0.0.1:1", ""}) {
         try {
             CallGetUserID(QString::fromUtf8(url));
             ADD_FAILURE() << url << ": no exception";
@@ -373,7 +377,7 @@ TEST(SoapTransport, ClosedPortIsATransportError)
 {
     int port = 0;
     {
-        SilentServer closedAgain;  // a port that was free a moment ago
+        SilentServer closedAgain; // a port that was free a moment ago
         port = closedAgain.Port();
     }
     EXPECT_THROW(CallGetUserID(QStringLiteral("http://127.0.0.1:%1/").arg(port)), ESOAPHTTPException);
