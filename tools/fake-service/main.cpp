@@ -6,8 +6,10 @@
 #include "Control.h"
 #include "ServiceState.h"
 #include "SoapService.h"
+#include "UpgradeService.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -139,6 +141,9 @@ int main(int argc, char *argv[])
         return Fail(QStringLiteral("TLS set-up failed"));
     RegisterSoapService(https, state, control);
     RegisterControl(https, control, state);
+    const QString scenarioFolder = QFileInfo(options.Scenario).absolutePath();
+    RegisterUpgradeService(https, state, control, scenarioFolder);
+    RegisterUpgradeService(http, state, control, scenarioFolder);
     if (options.LogRequests) {
         LogTo(https, "https");
         LogTo(http, "http");

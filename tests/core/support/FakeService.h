@@ -18,7 +18,8 @@
 //   garbage        {"operation"}                                   answers non-XML bytes with HTTP 200
 //   stall          {"operation", "seconds"}                        holds the request (0 s = until reset)
 //   drop           {"operation"}                                   closes the connection without an answer
-//   upgrade        {... same shape as the scenario's "upgrade" object}   replaces the upgrade answers
+//   upgrade        {"mode", ...: the shape of the scenario's "upgrade" object, see
+//                   tools/fake-service/UpgradeService.h}           replaces the upgrade answers
 // GET /control/requests lists the requests received (Requests() below).
 //
 // Scenarios live in tests/data/fake/*.json; FakeServiceProgram() gives the program's path in the test
@@ -37,7 +38,8 @@
 class QTemporaryDir;
 
 // One request the fake service received: the operation (SOAP body element or upgrade command), the
-// SOAPAction header as sent (empty for upgrade posts) and the raw body.
+// SOAPAction header as sent (empty for upgrade posts) and the raw body (for an upgrade post: the text of the
+// posted container's command.txt).
 struct FakeRequest {
     QString Operation;
     QString SoapAction;
