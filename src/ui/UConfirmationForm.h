@@ -17,7 +17,8 @@ public:
     ~TConfirmationForm() override;
 
     // Asks modally; mrYes or mrNo (closing the window answers No).
-    TModalResult Confirmation(TMsgDlgType MessageType, const QString &MessageText, const QString &MoreInformation);
+    TModalResult Confirmation(TMsgDlgType MessageType, const QString &MessageText,
+                              const QString &MoreInformation);
 
     // Fills the window for a question without showing it.
     void SetQuestion(TMsgDlgType MessageType, const QString &MessageText, const QString &MoreInformation);

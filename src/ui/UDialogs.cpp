@@ -67,7 +67,8 @@ bool ShowMessage(TMsgDlgType MessageType, const QString &MessageText, const QStr
     return ShowMessage(MessageType, MessageText, MoreInformation, OtherButtonType);
 }
 
-TModalResult Confirmation(TMsgDlgType MessageType, const QString &ConfirmationText, const QString &MoreInformation)
+TModalResult Confirmation(TMsgDlgType MessageType, const QString &ConfirmationText,
+                          const QString &MoreInformation)
 {
     if (gDialogsCancelled)
         return mrNo;

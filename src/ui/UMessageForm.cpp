@@ -19,8 +19,8 @@ TMessageForm::TMessageForm(QWidget *parent)
 
 TMessageForm::~TMessageForm() = default;
 
-void TMessageForm::SetMessage(TMsgDlgType MessageType, const QString &MessageText, const QString &MoreInformation,
-                              TOtherButtonType OtherButtonType)
+void TMessageForm::SetMessage(TMsgDlgType MessageType, const QString &MessageText,
+                              const QString &MoreInformation, TOtherButtonType OtherButtonType)
 {
     ui->LaMessage->setText(MessageText);
 
@@ -58,8 +58,8 @@ void TMessageForm::SetMessage(TMsgDlgType MessageType, const QString &MessageTex
     ui->LaMoreInformation->setVisible(!MoreInformation.isEmpty());
 }
 
-bool TMessageForm::ShowMessage(TMsgDlgType MessageType, const QString &MessageText, const QString &MoreInformation,
-                               TOtherButtonType OtherButtonType)
+bool TMessageForm::ShowMessage(TMsgDlgType MessageType, const QString &MessageText,
+                               const QString &MoreInformation, TOtherButtonType OtherButtonType)
 {
     SetMessage(MessageType, MessageText, MoreInformation, OtherButtonType);
     return exec() == mrOk;

@@ -24,8 +24,14 @@ QRect FromEnds(int left, int top, int right, int bottom)
     return QRect(left, top, right - left, bottom - top);
 }
 
-int RightOf(const QRect &r) { return r.x() + r.width(); }
-int BottomOf(const QRect &r) { return r.y() + r.height(); }
+int RightOf(const QRect &r)
+{
+    return r.x() + r.width();
+}
+int BottomOf(const QRect &r)
+{
+    return r.y() + r.height();
+}
 
 // Writes text with its top-left corner at (x, y); an opaque cell is filled with brush first.
 void TextOut(QPainter *Canvas, int x, int y, const QString &text, const QBrush &brush)
@@ -81,7 +87,9 @@ void CommonPopupMenuDrawItem(const TMenuItemData &Sender, QPainter *Canvas, cons
     QFont font = Canvas->font();
     font.setPointSize(MenuFontPoints);
     Canvas->setFont(font);
-    const QColor brush = !Selected ? clHighlightGrey : Sender.Enabled ? QColor(Qt::white) : QColor(192, 192, 192);
+    const QColor brush = !Selected        ? clHighlightGrey
+                         : Sender.Enabled ? QColor(Qt::white)
+                                          : QColor(192, 192, 192);
     Canvas->setBrush(brush);
     Canvas->setPen(clMenuTextGrey);
 
@@ -92,7 +100,8 @@ void CommonPopupMenuDrawItem(const TMenuItemData &Sender, QPainter *Canvas, cons
     }
     Canvas->fillRect(Rect, brush);
     if (Selected) {
-        Canvas->fillRect(FromEnds(Rect.x(), Rect.y(), RightOf(Rect), Rect.y() + 1), ColorToLight(Qt::white, 0));
+        Canvas->fillRect(FromEnds(Rect.x(), Rect.y(), RightOf(Rect), Rect.y() + 1),
+                         ColorToLight(Qt::white, 0));
         Canvas->fillRect(FromEnds(Rect.x(), BottomOf(Rect) - 1, RightOf(Rect), BottomOf(Rect)),
                          ColorToDark(Qt::white, 0));
     }
@@ -144,8 +153,8 @@ bool IsCheckListRowHighlighted(TOwnerDrawState State, bool ListHasFocus)
     return State == odChecked && ListHasFocus;
 }
 
-void CommonCheckListBoxDrawItem(QPainter *Canvas, const QRect &Rect, const QString &Text, TOwnerDrawState State,
-                                bool ListHasFocus)
+void CommonCheckListBoxDrawItem(QPainter *Canvas, const QRect &Rect, const QString &Text,
+                                TOwnerDrawState State, bool ListHasFocus)
 {
     Canvas->save();
     const QColor brush = IsCheckListRowHighlighted(State, ListHasFocus) ? clHighlightGrey : QColor(Qt::white);
@@ -159,8 +168,9 @@ void CommonComboboxDrawItem(QPainter *Canvas, const QRect &Rect, const QString &
                             bool ComboEnabled, QWidget *combo)
 {
     Canvas->save();
-    const QColor text =
-        ComboEnabled ? QColor(Qt::black) : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor text = ComboEnabled
+                            ? QColor(Qt::black)
+                            : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
     const QColor brush = (State & odFocused) ? clHighlightGrey : QColor(Qt::white);
     if (combo && combo->palette().color(QPalette::Base) != brush) {
         QPalette palette = combo->palette();
@@ -227,9 +237,9 @@ void TCheckListBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         check.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
         check.state &= ~QStyle::State_HasFocus;
         check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-        painter->fillRect(FromEnds(opt.rect.x(), opt.rect.y(), check.rect.x() + check.rect.width(),
-                                   BottomOf(opt.rect)),
-                          Qt::white);
+        painter->fillRect(
+            FromEnds(opt.rect.x(), opt.rect.y(), check.rect.x() + check.rect.width(), BottomOf(opt.rect)),
+            Qt::white);
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, view);
         textRect.setLeft(RightOf(check.rect) + 2);
     }
@@ -238,7 +248,8 @@ void TCheckListBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
 TComboBoxDelegate::TComboBoxDelegate(QWidget *combo) : QStyledItemDelegate(combo), fCombo(combo) {}
 
-void TComboBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TComboBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);

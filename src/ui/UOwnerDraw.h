@@ -47,8 +47,8 @@ void CommonPopupMenuMeasureItem_Line(int &Height);
 bool IsCheckListRowHighlighted(TOwnerDrawState State, bool ListHasFocus);
 
 // Rect is the row's text rectangle.
-void CommonCheckListBoxDrawItem(QPainter *Canvas, const QRect &Rect, const QString &Text, TOwnerDrawState State,
-                                bool ListHasFocus);
+void CommonCheckListBoxDrawItem(QPainter *Canvas, const QRect &Rect, const QString &Text,
+                                TOwnerDrawState State, bool ListHasFocus);
 
 // Also gives combo (when set) the row's background, so the closed box follows the highlighted item.
 void CommonComboboxDrawItem(QPainter *Canvas, const QRect &Rect, const QString &Text, TOwnerDrawState State,
@@ -72,7 +72,8 @@ class TCheckListBoxDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 };
 
 // Items of a combo box's list; the combo box is the delegate's parent.
@@ -80,7 +81,8 @@ class TComboBoxDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit TComboBoxDelegate(QWidget *combo);
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 private:
     QWidget *fCombo;

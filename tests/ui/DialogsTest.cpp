@@ -125,11 +125,16 @@ void DialogsTest::messageKinds_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("title");
-    QTest::newRow("warning") << int(mtWarning) << "ImWarning" << "Warning";
-    QTest::newRow("error") << int(mtError) << "ImError" << "Error";
-    QTest::newRow("information") << int(mtInformation) << "ImInformation" << "Information";
-    QTest::newRow("custom") << int(mtCustom) << "ImOk" << "Information";
-    QTest::newRow("confirmation") << int(mtConfirmation) << "" << "Message";
+    QTest::newRow("warning") << int(mtWarning) << "ImWarning"
+                             << "Warning";
+    QTest::newRow("error") << int(mtError) << "ImError"
+                           << "Error";
+    QTest::newRow("information") << int(mtInformation) << "ImInformation"
+                                 << "Information";
+    QTest::newRow("custom") << int(mtCustom) << "ImOk"
+                            << "Information";
+    QTest::newRow("confirmation") << int(mtConfirmation) << ""
+                                  << "Message";
 }
 
 void DialogsTest::messageKinds()
@@ -153,7 +158,8 @@ void DialogsTest::messageButtonsAndMoreInformation()
         TOtherButtonType other;
         bool visible;
         const char *caption;
-    } buttons[] = {{obNone, false, "Other function"}, {obCancel, true, "Cancel"}, {obRelogin, true, "Relogin"}};
+    } buttons[] = {
+        {obNone, false, "Other function"}, {obCancel, true, "Cancel"}, {obRelogin, true, "Relogin"}};
     for (const auto &b : buttons) {
         TMessageForm form;
         form.SetMessage(mtError, "Wrong password.", QString(), b.other);
@@ -246,8 +252,8 @@ void DialogsTest::throttleDecision()
         QTime now;
         bool due;
     } cases[] = {
-        {QTime(13, 50, 0), false},  {QTime(14, 4, 59), false}, {QTime(14, 5, 0), true},
-        {QTime(14, 5, 1), true},    {QTime(13, 30, 0), false}, // the clock went back
+        {QTime(13, 50, 0), false}, {QTime(14, 4, 59), false}, {QTime(14, 5, 0), true},
+        {QTime(14, 5, 1), true},   {QTime(13, 30, 0), false}, // the clock went back
     };
     for (const auto &c : cases) {
         const TDateTime now = EncodeDateTime(QDate(2024, 3, 1), c.now);

@@ -71,11 +71,11 @@ void FramedFormTest::frameLook()
     const QImage image = form.grab().toImage();
     image.save(ZN_SCREENSHOT_DIR "/frame.png");
     QCOMPARE(image.size(), QSize(422 + TFramedForm::ShadowSize, 145 + TFramedForm::ShadowSize));
-    QCOMPARE(image.pixelColor(100, 80), clWindowGrey);           // body
-    QCOMPARE(image.pixelColor(20, 24), clAccentBarOrange);       // the bar under the title
-    QCOMPARE(image.pixelColor(0, 80), QColor(160, 160, 160));    // border
-    QVERIFY(image.pixelColor(424, 80).alpha() > 0);              // shadow on the right
-    QCOMPARE(image.pixelColor(424, 1).alpha(), 0);               // ... which starts lower
+    QCOMPARE(image.pixelColor(100, 80), clWindowGrey);        // body
+    QCOMPARE(image.pixelColor(20, 24), clAccentBarOrange);    // the bar under the title
+    QCOMPARE(image.pixelColor(0, 80), QColor(160, 160, 160)); // border
+    QVERIFY(image.pixelColor(424, 80).alpha() > 0);           // shadow on the right
+    QCOMPARE(image.pixelColor(424, 1).alpha(), 0);            // ... which starts lower
     bool orangeMark = false;
     for (int x = 400; x < 411; ++x)
         orangeMark = orangeMark || image.pixelColor(x, 13) == clAccentOrange;
@@ -149,9 +149,8 @@ void FramedFormTest::closeMarkOfDialog()
 {
     TFramedForm form("Message", TFramedForm::DialogOptions);
     form.SetClientSize(QSize(422, 145));
-    QTimer::singleShot(0, &form, [&form] {
-        QTest::mouseClick(form.ImClose, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    });
+    QTimer::singleShot(
+        0, &form, [&form] { QTest::mouseClick(form.ImClose, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); });
     form.exec();
     QVERIFY(!form.isVisible());
     // Dialogs open in the middle of the screen.

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +52,8 @@ private slots:
     void checkListHighlight();
     void checkListRow();
     void comboItem();
+    void styledMenu();
+    void checkListDelegate();
 
 private:
     QTemporaryDir fPictures;
@@ -72,9 +76,9 @@ void OwnerDrawTest::popupImageNames()
         bool selected;
         const char *name;
     } cases[] = {
-        {1, false, "IM1"}, {1, true, "IM1_s"}, {2, true, "IM2_s"}, {3, true, "IM3"},   {4, true, "IM4"},
-        {5, true, "IM5_s"}, {9, false, "IM9"}, {10, true, "IM10_s"}, {0, true, "IM0"}, {11, false, "IM0"},
-        {-1, false, "IM0"},
+        {1, false, "IM1"}, {1, true, "IM1_s"}, {2, true, "IM2_s"}, {3, true, "IM3"},
+        {4, true, "IM4"},  {5, true, "IM5_s"}, {9, false, "IM9"},  {10, true, "IM10_s"},
+        {0, true, "IM0"},  {11, false, "IM0"}, {-1, false, "IM0"},
     };
     for (const auto &c : cases)
         QCOMPARE(PopupImageName(c.tag, c.selected), QString(c.name));
@@ -84,7 +88,7 @@ void OwnerDrawTest::menuItemColours_data()
 {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("selected");
-    QTest::addColumn<QColor>("body");     // a pixel of the row away from text and picture
+    QTest::addColumn<QColor>("body");      // a pixel of the row away from text and picture
     QTest::addColumn<QColor>("leftStrip"); // a pixel left of the caption
     QTest::addColumn<QColor>("topLine");
 
@@ -137,7 +141,7 @@ void OwnerDrawTest::menuSeparator()
     QPainter painter(&image);
     CommonPopupMenuDrawItem_Line(&painter, image.rect(), false);
     painter.end();
-    const QColor rows[] = {clHighlightGrey, clHighlightGrey, clHighlightGrey, clSeparatorGrey,
+    const QColor rows[] = {clHighlightGrey,   clHighlightGrey, clHighlightGrey, clSeparatorGrey,
                            QColor(Qt::white), clHighlightGrey, clHighlightGrey, clHighlightGrey};
     for (int y = 0; y < 8; ++y) {
         QCOMPARE(At(image, 0, y), rows[y]);
@@ -225,6 +229,56 @@ void OwnerDrawTest::comboItem()
         // The closed box follows the highlighted row.
         QCOMPARE(combo.palette().color(QPalette::Base), c.background);
     }
+}
+
+void OwnerDrawTest::styledMenu()
+{
+    TOwnerDrawMenuStyle style;
+    QMenu menu;
+    menu.setStyle(&style);
+    QAction *today = menu.addAction("Today");
+    today->setProperty("Tag", 3);
+    QAction *line = menu.addSeparator();
+    QAction *exit = menu.addAction("Exit");
+    exit->setShortcut(QKeySequence("Ctrl+Q"));
+    exit->setEnabled(false);
+    menu.adjustSize();
+
+    QCOMPARE(menu.actionGeometry(today).height(), 26);
+    QCOMPARE(menu.actionGeometry(line).height(), 8);
+    QCOMPARE(menu.actionGeometry(exit).height(), 26);
+
+    const QImage image = menu.grab().toImage();
+    image.save(ZN_SCREENSHOT_DIR "/menu.png");
+    const QRect todayRect = menu.actionGeometry(today);
+    const QRect lineRect = menu.actionGeometry(line);
+    const QRect exitRect = menu.actionGeometry(exit);
+    QCOMPARE(At(image, todayRect.x() + 3, todayRect.y() + 5),
+             PictureBlue); // picture found by the action's Tag
+    QCOMPARE(At(image, lineRect.x() + 40, lineRect.y() + 3), clSeparatorGrey);
+    QCOMPARE(At(image, exitRect.x() + 2, exitRect.y() + 12), QColor(Qt::black)); // disabled strip
+}
+
+void OwnerDrawTest::checkListDelegate()
+{
+    QListWidget list;
+    list.setItemDelegate(new TCheckListBoxDelegate(&list));
+    for (const char *text : {"Write the report", "Call the customer"}) {
+        auto *item = new QListWidgetItem(text, &list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    list.item(0)->setCheckState(Qt::Checked);
+    list.resize(240, 80);
+    list.setCurrentRow(1);
+
+    const QImage image = list.grab().toImage();
+    image.save(ZN_SCREENSHOT_DIR "/check-list.png");
+    const QRect first = list.visualItemRect(list.item(0));
+    const QRect second = list.visualItemRect(list.item(1));
+    const QPoint offset = list.viewport()->mapTo(&list, QPoint(0, 0));
+    QCOMPARE(At(image, offset.x() + first.right() - 2, offset.y() + first.center().y()), QColor(Qt::white));
+    QCOMPARE(At(image, offset.x() + second.right() - 2, offset.y() + second.center().y()), clHighlightGrey);
 }
 
 QTEST_MAIN(OwnerDrawTest)

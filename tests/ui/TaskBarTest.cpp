@@ -58,9 +58,10 @@ void TaskBarTest::taskBarFromScreen_data()
     QTest::newRow("left") << screen << QRect(62, 0, 1858, 1080) << TTaskBarRect{0, 0, 62, 1080};
     QTest::newRow("right") << screen << QRect(0, 0, 1858, 1080) << TTaskBarRect{1858, 0, 1920, 1080};
     QTest::newRow("no panel") << screen << screen << TTaskBarRect{0, 1080, 1920, 1080};
-    QTest::newRow("top bar and wider dock") << screen << QRect(64, 32, 1856, 1048) << TTaskBarRect{0, 0, 64, 1080};
-    QTest::newRow("screen right of another") << QRect(1920, 0, 1280, 1024) << QRect(1920, 0, 1280, 984)
-                                             << TTaskBarRect{1920, 984, 3200, 1024};
+    QTest::newRow("top bar and wider dock")
+        << screen << QRect(64, 32, 1856, 1048) << TTaskBarRect{0, 0, 64, 1080};
+    QTest::newRow("screen right of another")
+        << QRect(1920, 0, 1280, 1024) << QRect(1920, 0, 1280, 984) << TTaskBarRect{1920, 984, 3200, 1024};
 }
 
 void TaskBarTest::taskBarFromScreen()
@@ -117,8 +118,8 @@ void TaskBarTest::roundByte()
         double value;
         int expected;
     } cases[] = {
-        {300, 255}, {255, 255}, {254.5, 254}, {-4, 0}, {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {127.4, 127},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {300, 255}, {255, 255}, {254.5, 254}, {-4, 0},      {0.5, 0},
+        {1.5, 2},   {2.5, 2},   {3.5, 4},     {127.4, 127}, {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const auto &c : cases)
         QVERIFY2(RoundByte(c.value) == c.expected, qPrintable(QString::number(c.value)));
@@ -141,7 +142,8 @@ void TaskBarTest::shading_data()
     QTest::newRow("light white") << QColor(255, 255, 255) << true << 50 << QColor(255, 255, 255);
     QTest::newRow("dark channels apart") << QColor(252, 96, 0) << false << 20 << QColor(176, 51, 0);
     QTest::newRow("light channels apart") << QColor(252, 96, 0) << true << 20 << QColor(255, 141, 26);
-    QTest::newRow("non-RGB colour resolved") << QColor::fromHsv(0, 0, 128) << false << 10 << QColor(102, 102, 102);
+    QTest::newRow("non-RGB colour resolved")
+        << QColor::fromHsv(0, 0, 128) << false << 10 << QColor(102, 102, 102);
 }
 
 void TaskBarTest::shading()
@@ -210,7 +212,11 @@ void TaskBarTest::headerDrag()
          {115, 104},
          true,
          3},
-        {"move to the grab point moves nothing", {{Down, left, 10, 5}, {Move, left, 10, 5}}, {100, 100}, true, 1},
+        {"move to the grab point moves nothing",
+         {{Down, left, 10, 5}, {Move, left, 10, 5}},
+         {100, 100},
+         true,
+         1},
         {"no mouse-down before", {{Move, left, 40, 40}}, {100, 100}, false, 0},
         {"right button does not start", {{Down, right, 10, 5}, {Move, left, 20, 20}}, {100, 100}, false, 0},
         {"released button ends the drag",

@@ -1,0 +1,775 @@
+#include "UMainForm.h"
+#include "ui_UMainForm.h"
+
+#include "UApplication.h"
+#include "UAutostart.h"
+#include "UConfig.h"
+#include "UConnectionLogic.h"
+#include "UDialogs.h"
+#include "UHosts.h"
+#include "ULanguage.h"
+#include "ULocalState.h"
+#include "ULocaleOverride.h"
+#include "UOpenUrl.h"
+#include "UOwnerDraw.h"
+#include "UPaths.h"
+#include "USystrayCommunicator.h"
+#include "UTaskBar.h"
+#include "UTrace.h"
+#include "UUpgradeOrchestration.h"
+#include "UUserLoginForm.h"
+#include "UVelkoLogList.h"
+#include "UVelkoTaskList.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTimer>
+#include <QWidgetAction>
+
+#include <cstdlib>
+#include <exception>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+
+constexpr int StartTimerMs = 50;
+constexpr int FirstLogCheckMs = 10000;
+constexpr int FirstAlertCheckMs = 5000;
+constexpr int AnimationMs = 500;
+constexpr int MainFormWidth = 306;
+constexpr int PopupLogoTag = 1000;
+constexpr int PopupLogoHeight = 42;
+constexpr int PurgeThreshold = 100;
+constexpr int DefaultBalloonWidth = 600;
+constexpr int NarrowestBalloonWidth = 199; // widths up to this one fall back to the default
+const QColor PopupLogoBackground(242, 242, 242);
+const QColor PopupLogoFont(102, 102, 102);
+
+const char *const kProtocolMismatchText = QT_TRANSLATE_NOOP(
+    "TMainForm", "The program communication protocol version is different from the version expected by Zentrio "
+                 "server, so the program can not run! A software update might fix the problem, upgrade now?");
+const char *const kUpdateFailedText =
+    QT_TRANSLATE_NOOP("TMainForm", "Zentrio Notifier update failed, the program will not start!");
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TMainForm", text);
+}
+
+// The first row of the menu: the logo on the light grey band.
+class TPopupLogoRow : public QWidget {
+public:
+    explicit TPopupLogoRow(QWidget *parent) : QWidget(parent), fLogo(QStringLiteral(":/popup/popuplogo.png"))
+    {
+        int width = 0;
+        int height = 0;
+        CommonPopupMenuMeasureItem(TMenuItemData{}, width, height);
+        setFixedSize(width, PopupLogoHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter canvas(this);
+        canvas.fillRect(rect(), PopupLogoBackground);
+        canvas.setPen(PopupLogoFont);
+        canvas.drawPixmap(8, 5, fLogo);
+    }
+
+private:
+    QPixmap fLogo;
+};
+
+const char *TrayPictureFile(TTrayPicture picture)
+{
+    switch (picture) {
+    case TTrayPicture::DefaultICO: return ":/tray/default.png";
+    case TTrayPicture::DisconnectedState: return ":/tray/disconnected.png";
+    case TTrayPicture::NewRedLogEvent: return ":/tray/newred.png";
+    case TTrayPicture::RedLogEvent: return ":/tray/red.png";
+    case TTrayPicture::GrayLogEvent: return ":/tray/grey.png";
+    case TTrayPicture::AlertPhase0: return ":/tray/alert0.png";
+    case TTrayPicture::AlertPhase1: return ":/tray/alert1.png";
+    case TTrayPicture::AlertPhase2: return ":/tray/alert2.png";
+    }
+    return ":/tray/default.png";
+}
+
+const char *StateName(TSystrayState state)
+{
+    static const char *const names[] = {"default", "red log event", "grey log event", "alert"};
+    return names[state];
+}
+
+// The lines of a text, broken at CR LF, CR or LF; a final line break starts no further line.
+QStringList TextLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+TBalloonIcon BalloonIconOf(TInformationType type, TBalloonIcon current)
+{
+    switch (type) {
+    case itInformation: return bInfo;
+    case itWarning: return bWarning;
+    case itError: return bError;
+    case itNone: return bNoIcon;
+    case itOK: break;
+    }
+    return current;
+}
+
+} // namespace
+
+int CheckIntervalMs(int minutes)
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("ZENTRIO_CHECK_SECONDS", &ok);
+    if (ok && seconds > 0)
+        return seconds * 1000;
+    return minutes * 60 * 1000;
+}
+
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent), StartTimer(new QTimer(this)), LogCheckTimer(new QTimer(this)),
+      AlertCheckTimer(new QTimer(this)), AnimateTimer(new QTimer(this)), TrayIconHandler(new QSystemTrayIcon(this)),
+      ui(std::make_unique<Ui::TMainForm>())
+{
+    Q_INIT_RESOURCE(shell);
+    ui->setupUi(this);
+    MainForm = this;
+
+    StartTimer->setInterval(StartTimerMs);
+    StartTimer->setSingleShot(true);
+    LogCheckTimer->setInterval(FirstLogCheckMs);
+    AlertCheckTimer->setInterval(FirstAlertCheckMs);
+    AnimateTimer->setInterval(AnimationMs);
+    connect(StartTimer, &QTimer::timeout, this, &TMainForm::StartTimerTimer);
+    connect(LogCheckTimer, &QTimer::timeout, this, &TMainForm::LogCheckTimerTimer);
+    connect(AlertCheckTimer, &QTimer::timeout, this, &TMainForm::AlertCheckTimerTimer);
+    connect(AnimateTimer, &QTimer::timeout, this, &TMainForm::TrayIconHandlerAnimate);
+
+    CreateMenu();
+    TrayIconHandler->setToolTip(fSystray.Hint);
+    TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
+    TrayIconHandler->setContextMenu(PmMain);
+    connect(TrayIconHandler, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayIconHandlerClick();
+    });
+    connect(TrayIconHandler, &QSystemTrayIcon::messageClicked, this, &TMainForm::TrayIconHandlerBalloonClick);
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+QIcon TMainForm::TrayPicture(TTrayPicture picture)
+{
+    return QIcon(QString::fromLatin1(TrayPictureFile(picture)));
+}
+
+void TMainForm::CreateMenu()
+{
+    PmMain = new QMenu(this);
+    PmMain->setObjectName(QStringLiteral("PmMain"));
+    auto *style = new TOwnerDrawMenuStyle;
+    style->setParent(PmMain);
+    PmMain->setStyle(style);
+
+    auto *logo = new QWidgetAction(PmMain);
+    logo->setDefaultWidget(new TPopupLogoRow(PmMain));
+    logo->setText(QStringLiteral("velko Notifier"));
+    logo->setProperty("Tag", PopupLogoTag);
+    MiPopupLogo = logo;
+    PmMain->addAction(MiPopupLogo);
+
+    const auto item = [this](const char *caption, int tag, void (TMainForm::*handler)()) {
+        QAction *action = PmMain->addAction(Tr(caption));
+        action->setProperty("Tag", tag);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    MiCheckConnection = item(QT_TRANSLATE_NOOP("TMainForm", "Check connection"), 10,
+                             &TMainForm::MiCheckConnectionClick);
+    N3 = PmMain->addSeparator();
+    MiToday = item(QT_TRANSLATE_NOOP("TMainForm", "Today"), 1, &TMainForm::MiTodayClick);
+    MiAlert = item(QT_TRANSLATE_NOOP("TMainForm", "Alerts"), 2, &TMainForm::MiAlertClick);
+    MiLogList = item(QT_TRANSLATE_NOOP("TMainForm", "Log list"), 6, &TMainForm::MiLogListClick);
+    MiSettings = item(QT_TRANSLATE_NOOP("TMainForm", "Settings"), 7, &TMainForm::MiSettingsClick);
+    PmMain->addSeparator();
+    MiNewTask = item(QT_TRANSLATE_NOOP("TMainForm", "New task"), 5, &TMainForm::MiNewTaskClick);
+    PmMain->addSeparator();
+    MiHelp = item(QT_TRANSLATE_NOOP("TMainForm", "Help"), 8, &TMainForm::MiHelpClick);
+    MiExit = item(QT_TRANSLATE_NOOP("TMainForm", "Exit"), 9, &TMainForm::MiExitClick);
+
+    // These windows come with later versions of this program; until then their commands are shown disabled.
+    for (QAction *later : {MiToday, MiAlert, MiLogList, MiSettings})
+        later->setEnabled(false);
+    connect(PmMain, &QMenu::aboutToShow, this, &TMainForm::PmMainPopup);
+    PmMainPopup();
+}
+
+// ---- Start-up -------------------------------------------------------------------------------------------
+
+template <typename Step> void TMainForm::RunStep(Step step)
+{
+    try {
+        step();
+    } catch (const TSilentAbort &) {
+    } catch (const std::exception &error) {
+        TApplication::ApplicationException(ExceptionMessage(error));
+    }
+}
+
+void TMainForm::FormCreate()
+{
+    RunStep([this] {
+        fSystray.DisconnectedState = true;
+        resize(MainFormWidth, 0);
+    });
+    RunStep([] {
+        const QString folder = ConcatFileName(GetHomeDir(), QString::fromLatin1(kUserFolderName));
+        if (!QFileInfo(folder).isDir())
+            ForceDirectories(folder);
+    });
+    RunStep([this] { AppDir = QCoreApplication::applicationDirPath(); });
+    RunStep([this] {
+        Config = std::make_unique<TConfig>(GetUserFilePath(QStringLiteral("velkoNotifier.ini")), 0);
+        fUpgrade = std::make_unique<TUpgradeOrchestrator>(
+            *Config, [this] { Stop(); }, [] { std::_Exit(0); });
+    });
+    RunStep([this] {
+        if (!Config->velkoToZentrio_Done())
+            MigrateOldVersion();
+    });
+    RunStep([this] {
+        if (Config->FirstStart())
+            FirstStartSetup();
+    });
+    RunStep([this] {
+        if (CheckForUpgrade(false) && !DoUpgrade(false)) {
+            ShowMessage(mtError, Tr(kUpdateFailedText));
+            Stop();
+        }
+    });
+    RunStep([this] {
+        if (CredentialsMissing() && !ShowLoginWindow())
+            Stop();
+    });
+    RunStep([this] {
+        SystrayCommunicator = std::make_unique<TSystrayCommunicator>(Config->Username(), Config->Password(),
+                                                                     Config->ServiceURL(), ProxySettingText());
+    });
+    RunStep([this] { SignIn(); });
+    RunStep([this] { SetSystrayData(); });
+    RunStep([this] {
+        VelkoLogList = std::make_unique<TVelkoLogList>(SystrayCommunicator.get());
+        VelkoTodayList = std::make_unique<TVelkoTaskList>(SystrayCommunicator.get());
+        VelkoAlertList = std::make_unique<TVelkoTaskList>(SystrayCommunicator.get());
+        LocalState = std::make_unique<TLocalState>(GetHomeDir());
+    });
+    RunStep([this] { VelkoTodayList->SetWithWorkTimes(Config->TimeTrackingEnabled()); });
+    RunStep([this] { LocaleFormatSettings = TFormatSettings::FromLocale(LocaleForID(GetLanguageLocaleID(false))); });
+    RunStep([this] {
+        InformationBalloon = new TBalloonTip(this);
+        SetInformationBalloonFunctions(acAutoCalc, 5000, QColor(245, 245, 245));
+    });
+    RunStep([this] {
+        LocalState->LoadVisitedAlertIDList();
+        LocalState->LoadLogIDList();
+    });
+    RunStep([this] { SetSystrayData(); });
+    RunStep([this] { LocalState->LoadStatusLogData(); });
+    RunStep([this] { StartTimer->start(); });
+}
+
+void TMainForm::SignIn()
+{
+    // A start-up that is already stopping does not sign in: whatever the answer, it would end the same way.
+    if (fStopped)
+        return;
+    QString text;
+    const qint8 result = SystrayCommunicator->CheckCommunication(text);
+    qCInfo(lcTrace) << "first sign-in:" << result << text;
+    switch (StartupSignInAction(result)) {
+    case TStartupSignIn::Connected:
+        fSystray.DisconnectedState = false;
+        break;
+    case TStartupSignIn::LoginRefused:
+        fSystray.DisconnectedState = false;
+        ShowMessage(mtError, Tr(QT_TRANSLATE_NOOP(
+                                 "TMainForm", "Login error, make sure you typed the username or email and password!")));
+        if (!ShowLoginWindow())
+            Stop();
+        break;
+    case TStartupSignIn::VersionMismatch:
+        ProtocolVersionMismatch(text);
+        break;
+    case TStartupSignIn::AskRunDisconnected:
+        if (Confirmation(mtError,
+                         Tr(QT_TRANSLATE_NOOP("TMainForm",
+                                              "Failed to communicate with the Zentrio server, continue to run the "
+                                              "program on disconnected state? The program is monitored continuously "
+                                              "and is connected if possible.")),
+                         text) != mrYes)
+            Stop();
+        break;
+    case TStartupSignIn::RunDisconnectedQuietly:
+        break;
+    }
+}
+
+// The service expects another protocol version: offer the upgrade; every way but a started upgrader ends here.
+void TMainForm::ProtocolVersionMismatch(const QString &Text)
+{
+    const QString more = Text + QStringLiteral(" (") + QString::fromLatin1(SystrayProtocolVersion) + QLatin1Char(')');
+    if (Confirmation(mtWarning, Tr(kProtocolMismatchText), more) != mrYes) {
+        Stop();
+        return;
+    }
+    if (!CheckForUpgrade(true)) {
+        ShowMessage(mtWarning,
+                    Tr(QT_TRANSLATE_NOOP("TMainForm", "No more recent version of the program on the Internet")));
+        Stop();
+        return;
+    }
+    if (!DoUpgrade(true)) {
+        ShowMessage(mtError, Tr(kUpdateFailedText));
+        Stop();
+    }
+}
+
+void TMainForm::Stop()
+{
+    qCInfo(lcTrace) << "end of the program requested";
+    fStopped = true;
+    SetDialogsCancelled(true);
+    QCoreApplication::exit(0);
+}
+
+QString TMainForm::GetUserFilePath(const QString &FileName) const
+{
+    return ::GetUserFilePath(GetHomeDir(), FileName);
+}
+
+bool TMainForm::CredentialsMissing() const
+{
+    return Config->Username().isEmpty() || Config->Password().isEmpty();
+}
+
+bool TMainForm::ShowLoginWindow()
+{
+    if (DialogsCancelled())
+        return false;
+    qCInfo(lcTrace) << "login window opened";
+    TUserLoginForm form(*Config, SystrayCommunicator.get());
+    const bool ok = form.exec() == mrOk;
+    qCInfo(lcTrace) << "login window closed:" << (ok ? "OK" : "cancelled");
+    if (ok && SystrayCommunicator)
+        SystrayCommunicator->RefreshAuthentication(Config->Username(), Config->Password(), Config->ServiceURL());
+    return ok;
+}
+
+void TMainForm::FirstStartSetup()
+{
+    ShowMessage(mtInformation, Tr(QT_TRANSLATE_NOOP(
+                                   "TMainForm", "Welcome in the Zentrio Notifier! Before you start to use, please read the Help")));
+    Config->SetFirstStart(false);
+    const QString signal = ConcatFileName(AppDir, QStringLiteral("notify.wav"));
+    if (Config->AlertSignal().isEmpty())
+        Config->SetAlertSignal(signal);
+    if (Config->LogSignal().isEmpty())
+        Config->SetLogSignal(signal);
+}
+
+void TMainForm::MigrateOldVersion()
+{
+    Config->SetHostName(BuiltInServiceHost());
+    DeleteAutorunValue(QStringLiteral("velkoNotifier"));
+    Config->SetvelkoToZentrio_Done(true);
+}
+
+int TMainForm::GetLanguageLocaleID(bool Default) const
+{
+    if (Default)
+        return kUserDefaultLocaleID;
+    return LocaleIDForOverride(ReadLocaleOverride(QCoreApplication::applicationFilePath()));
+}
+
+bool TMainForm::CheckForUpgrade(bool ShowErrorMessage)
+{
+    return fUpgrade && fUpgrade->CheckForUpgrade(ShowErrorMessage);
+}
+
+bool TMainForm::DoUpgrade(bool HaltNow)
+{
+    return fUpgrade && fUpgrade->DoUpgrade(HaltNow);
+}
+
+QString TMainForm::ProxySettingText() const
+{
+    return ProxyText(Config->ProxyEnabled(), Config->ProxyServer(), Config->ProxyPort());
+}
+
+// ---- Running and ending ---------------------------------------------------------------------------------
+
+void TMainForm::StartTimerTimer()
+{
+    StartTimer->stop();
+    if (fStopped)
+        return;
+    TrayIconHandler->setVisible(true);
+    qCInfo(lcTrace).noquote() << "tray icon shown:" << StateName(fSystray.SystrayState) << "|"
+                              << TrayIconHandler->toolTip();
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && !fNoTrayReported) {
+        fNoTrayReported = true;
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, QStringLiteral("Zentrio Notifier"),
+            Tr(QT_TRANSLATE_NOOP("TMainForm", "This desktop has no notification area, so the Zentrio Notifier icon "
+                                              "and its menu cannot be shown. The program keeps running.")),
+            QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("NoTrayMessage"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+        qCInfo(lcTrace).noquote() << "message (no notification area):" << box->text();
+    }
+    hide();
+    FormActivate();
+}
+
+void TMainForm::FormActivate()
+{
+    // Like enabling a timer: one that runs already keeps its rhythm.
+    const auto enable = [](QTimer *timer, bool enabled) {
+        if (!enabled)
+            timer->stop();
+        else if (!timer->isActive())
+            timer->start();
+    };
+    enable(LogCheckTimer, Config->LogCheckEnabled());
+    enable(AlertCheckTimer, Config->AlertEnabled());
+}
+
+void TMainForm::LogCheckTimerTimer()
+{
+    LogCheckTimer->setInterval(CheckIntervalMs(Config->LogCheckInterval()));
+    CheckConnectedState(false, true);
+}
+
+void TMainForm::AlertCheckTimerTimer()
+{
+    AlertCheckTimer->setInterval(CheckIntervalMs(Config->AlertCheckInterval()));
+    CheckConnectedState(false, true);
+}
+
+void TMainForm::MiExitClick()
+{
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    FormClose();
+    QCoreApplication::quit();
+}
+
+void TMainForm::FormClose()
+{
+    if (!LocalState || fStopped)
+        return;
+    qCInfo(lcTrace) << "exit: writing the state files";
+    if (LocalState->LogIDList.size() > PurgeThreshold)
+        LocalState->PurgeLogIDList();
+    LocalState->SaveLogIDList();
+    LocalState->SaveVisitedAlertIDList();
+    LocalState->SaveStatusLogData();
+}
+
+void TMainForm::FormDestroy()
+{
+    // Freed in this order; nothing here may stop the program from ending.
+    try {
+        LocalState.reset();
+        VelkoAlertList.reset();
+        VelkoTodayList.reset();
+        VelkoLogList.reset();
+        SystrayCommunicator.reset();
+    } catch (...) {
+    }
+}
+
+// ---- Tray icon ------------------------------------------------------------------------------------------
+
+void TMainForm::SetSystrayData(const TSystrayData &SystrayData)
+{
+    fSystray.SetSystrayData(SystrayData);
+    ApplyTrayLook();
+}
+
+void TMainForm::SetSystrayData(TSystrayState NewSystrayState)
+{
+    fSystray.SetSystrayData(NewSystrayState);
+    ApplyTrayLook();
+}
+
+void TMainForm::SetSystrayData()
+{
+    fSystray.SetSystrayData();
+    ApplyTrayLook();
+}
+
+void TMainForm::ApplyTrayLook()
+{
+    TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
+    TrayIconHandler->setToolTip(fSystray.Hint);
+    if (fSystray.Animated())
+        AnimateTimer->start();
+    else
+        AnimateTimer->stop();
+    PmMainPopup();
+    qCInfo(lcTrace).noquote() << "tray:" << StateName(fSystray.SystrayState) << "|" << fSystray.Hint;
+}
+
+void TMainForm::TrayIconHandlerAnimate()
+{
+    fSystray.Animate();
+    TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
+}
+
+void TMainForm::TrayIconHandlerClick()
+{
+    PerformTrayAction(fSystray.Click(Config && Config->SystraySingleClick()));
+}
+
+void TMainForm::TrayIconHandlerBalloonClick()
+{
+    PerformTrayAction(fSystray.BalloonClick());
+}
+
+void TMainForm::PerformTrayAction(TTrayAction Action)
+{
+    switch (Action) {
+    case TTrayAction::ShowMenu:
+        qCInfo(lcTrace) << "menu opened";
+        PmMain->popup(QCursor::pos());
+        break;
+    case TTrayAction::ShowBalloon:
+        ShowTrayBalloon();
+        break;
+    case TTrayAction::OpenLogList:
+        ApplyTrayLook();
+        MiLogListClick();
+        break;
+    case TTrayAction::OpenAlerts:
+        ApplyTrayLook();
+        MiAlertClick();
+        break;
+    case TTrayAction::None:
+        break;
+    }
+}
+
+void TMainForm::ShowTrayBalloon()
+{
+    qCInfo(lcTrace).noquote() << "tray balloon:" << fSystray.BalloonTitle << "|" << fSystray.BalloonHint;
+    TrayIconHandler->showMessage(fSystray.BalloonTitle, fSystray.BalloonHint, QSystemTrayIcon::Information);
+    emit TrayBalloonShown(fSystray.BalloonTitle, fSystray.BalloonHint);
+}
+
+void TMainForm::PmMainPopup()
+{
+    MiCheckConnection->setVisible(fSystray.CheckConnectionVisible());
+    N3->setVisible(fSystray.CheckConnectionVisible());
+}
+
+void TMainForm::SetMainFormVisible()
+{
+    bool visible = false;
+    for (const QPointer<QWidget> &window : fMainWindows)
+        visible = visible || (window && window->isVisible());
+    // The hidden main form has nothing to show on this platform: every window has its own taskbar button.
+    // What remains of showing it is its activation.
+    const bool becameVisible = visible && !fMainFormVisible;
+    fMainFormVisible = visible;
+    if (becameVisible)
+        FormActivate();
+}
+
+// ---- Menu commands --------------------------------------------------------------------------------------
+
+void TMainForm::MiCheckConnectionClick()
+{
+    CheckConnectedState(true, false);
+}
+
+void TMainForm::MiTodayClick()
+{
+    emit WindowRequested(QStringLiteral("Today"));
+}
+
+void TMainForm::MiAlertClick()
+{
+    qCInfo(lcTrace) << "alerts window requested";
+    emit WindowRequested(QStringLiteral("Alerts"));
+}
+
+void TMainForm::MiLogListClick()
+{
+    qCInfo(lcTrace) << "log list window requested";
+    emit WindowRequested(QStringLiteral("LogList"));
+}
+
+void TMainForm::MiSettingsClick()
+{
+    emit WindowRequested(QStringLiteral("Settings"));
+}
+
+void TMainForm::MiNewTaskClick()
+{
+    // The address keeps a C-style placeholder for the folder id.
+    QString url = Config->NewTaskURL();
+    url.replace(QStringLiteral("%d"), QStringLiteral("1"));
+    OpenUrl(url);
+}
+
+void TMainForm::MiHelpClick()
+{
+    OpenUrl(QStringLiteral("https://") + ServiceHost() + QStringLiteral("/systray_help"));
+}
+
+// ---- Connection monitor and notices ---------------------------------------------------------------------
+
+void TMainForm::CheckConnectedState(bool ShowInformation, bool NeedAbort)
+{
+    if (!SystrayCommunicator)
+        return;
+    QString text;
+    const quint8 result = static_cast<quint8>(SystrayCommunicator->CheckCommunication(text));
+    const TConnectionCheckResult check = EvaluateConnectionCheck(result, fSystray.DisconnectedState);
+    switch (check.Outcome) {
+    case TConnectionCheck::Connected:
+        if (check.StateChanged) {
+            SetSystrayData();
+            ShowConnectionChangeBalloon(true);
+        }
+        return;
+    case TConnectionCheck::VersionMismatch:
+        ProtocolVersionMismatch(text);
+        return;
+    case TConnectionCheck::Disconnected:
+        break;
+    }
+    if (check.StateChanged) {
+        SetSystrayData();
+        ShowConnectionChangeBalloon(false);
+    }
+    if (ShowInformation)
+        ShowMessage(mtError, Tr(QT_TRANSLATE_NOOP("TMainForm", "Failed to communicate with the Zentrio server!")),
+                    text);
+    if (NeedAbort)
+        throw TSilentAbort();
+}
+
+void TMainForm::ShowConnectionChangeBalloon(bool Connected)
+{
+    fSystray.BalloonTitle = QStringLiteral("Zentrio Notifier - ") +
+                            (Connected ? Tr(QT_TRANSLATE_NOOP("TMainForm", "Information"))
+                                       : Tr(QT_TRANSLATE_NOOP("TMainForm", "Warning")));
+    fSystray.BalloonHint = Tr(QT_TRANSLATE_NOOP("TMainForm", "Connection state changed!"));
+    ShowTrayBalloon();
+}
+
+void TMainForm::UpdateProxySettings()
+{
+    if (SystrayCommunicator)
+        SystrayCommunicator->SetProxy(ProxySettingText());
+}
+
+void TMainForm::SetInformationBalloonFunctions(TAutoCloseMode AutoCloseMode, int TimeOut, const QColor &Color)
+{
+    InformationBalloon->AutoCloseMode = AutoCloseMode;
+    InformationBalloon->TimeOut = TimeOut;
+    InformationBalloon->BackGroundColor = Color;
+    InformationBalloon->MaxTipWidth = DefaultBalloonWidth;
+}
+
+void TMainForm::ShowBalloonTip(const QString &bTitle, const QStringList &bPrompt, TInformationType bIconType,
+                               int BalloonWidth, QWidget *bControl, const QPoint *bPoint)
+{
+    InformationBalloon->Title = bTitle;
+    InformationBalloon->Prompt = bPrompt;
+    InformationBalloon->BalloonIcon = BalloonIconOf(bIconType, InformationBalloon->BalloonIcon);
+    InformationBalloon->MaxTipWidth = BalloonWidth > NarrowestBalloonWidth ? BalloonWidth : DefaultBalloonWidth;
+    if (bPoint)
+        InformationBalloon->Show(bPoint->x(), bPoint->y());
+    else
+        InformationBalloon->Show(bControl);
+    InformationBalloon->MaxTipWidth = DefaultBalloonWidth;
+}
+
+void TMainForm::ShowInformationBalloon(const QString &bTitle, const QString &bPrompt, QWidget *bControl,
+                                       TInformationType bIconType)
+{
+    ShowBalloonTip(bTitle, TextLines(bPrompt), bIconType, DefaultBalloonWidth, bControl, nullptr);
+}
+
+void TMainForm::ShowInformationBalloon(const QString &bTitle, const QStringList &bPrompt, QWidget *bControl,
+                                       TInformationType bIconType)
+{
+    ShowBalloonTip(bTitle, bPrompt, bIconType, DefaultBalloonWidth, bControl, nullptr);
+}
+
+void TMainForm::ShowInformationBalloon(const QString &bTitle, const QString &bPrompt, QWidget *bControl,
+                                       TInformationType bIconType, int BalloonWidth)
+{
+    ShowBalloonTip(bTitle, TextLines(bPrompt), bIconType, BalloonWidth, bControl, nullptr);
+}
+
+void TMainForm::ShowInformationBalloon(const QString &bTitle, const QStringList &bPrompt, QWidget *bControl,
+                                       TInformationType bIconType, int BalloonWidth)
+{
+    ShowBalloonTip(bTitle, bPrompt, bIconType, BalloonWidth, bControl, nullptr);
+}
+
+void TMainForm::ShowInformationBalloonPos(const QString &bTitle, const QString &bPrompt, int bX, int bY,
+                                          TInformationType bIconType)
+{
+    const QPoint point(bX, bY);
+    ShowBalloonTip(bTitle, TextLines(bPrompt), bIconType, DefaultBalloonWidth, nullptr, &point);
+}
+
+void TMainForm::ShowInformationBalloonPos(const QString &bTitle, const QStringList &bPrompt, int bX, int bY,
+                                          TInformationType bIconType)
+{
+    const QPoint point(bX, bY);
+    ShowBalloonTip(bTitle, bPrompt, bIconType, DefaultBalloonWidth, nullptr, &point);
+}
+
+void TMainForm::ShowInformationBalloonPos(const QString &bTitle, const QString &bPrompt, int bX, int bY,
+                                          TInformationType bIconType, int BalloonWidth)
+{
+    const QPoint point(bX, bY);
+    ShowBalloonTip(bTitle, TextLines(bPrompt), bIconType, BalloonWidth, nullptr, &point);
+}
+
+void TMainForm::ShowInformationBalloonPos(const QString &bTitle, const QStringList &bPrompt, int bX, int bY,
+                                          TInformationType bIconType, int BalloonWidth)
+{
+    const QPoint point(bX, bY);
+    ShowBalloonTip(bTitle, bPrompt, bIconType, BalloonWidth, nullptr, &point);
+}

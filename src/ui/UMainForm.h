@@ -1,0 +1,177 @@
+#pragma once
+// The hidden main form: the hub that owns the settings, the service client, the lists and the local state,
+// runs the start-up, keeps the tray icon and its menu, checks the connection and shows the notices.
+
+#include "UBalloonTip.h"
+#include "UDateTime.h"
+#include "USystrayLogic.h"
+#include "UTypes.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TMainForm;
+}
+
+class QAction;
+class QMenu;
+class QTimer;
+class TConfig;
+class TLocalState;
+class TSystrayCommunicator;
+class TUpgradeOrchestrator;
+class TVelkoLogList;
+class TVelkoTaskList;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The start-up, in its fixed order. Afterwards Stopped() tells whether the program must end without
+    // entering its message loop.
+    void FormCreate();
+    bool Stopped() const { return fStopped; }
+
+    // Requests the end of the program without the close step; dialogs opened from now on close at once.
+    void Stop();
+
+    QString AppDir;
+    TFormatSettings LocaleFormatSettings;
+    std::unique_ptr<TConfig> Config;
+    std::unique_ptr<TSystrayCommunicator> SystrayCommunicator;
+    std::unique_ptr<TVelkoLogList> VelkoLogList;
+    std::unique_ptr<TVelkoTaskList> VelkoTodayList;
+    std::unique_ptr<TVelkoTaskList> VelkoAlertList;
+    // LogIDList, VisitedAlertIDList and StatusLogData with their files.
+    std::unique_ptr<TLocalState> LocalState;
+
+    bool DisconnectedState() const { return fSystray.DisconnectedState; }
+    TSystrayState SystrayState() const { return fSystray.SystrayState; }
+    const TSystrayLogic &Systray() const { return fSystray; }
+
+    QString GetUserFilePath(const QString &FileName) const;
+    bool CredentialsMissing() const;
+    bool ShowLoginWindow();
+    void FirstStartSetup();
+    void MigrateOldVersion();
+    int GetLanguageLocaleID(bool Default) const;
+
+    bool CheckForUpgrade(bool ShowErrorMessage);
+    bool DoUpgrade(bool HaltNow);
+
+    // Tray data and look.
+    void SetSystrayData(const TSystrayData &SystrayData);
+    void SetSystrayData(TSystrayState NewSystrayState);
+    void SetSystrayData();
+    // Visible exactly while one of the four main windows is visible.
+    void SetMainFormVisible();
+    bool MainFormVisible() const { return fMainFormVisible; }
+
+    // Connection monitor and notices.
+    void CheckConnectedState(bool ShowInformation, bool NeedAbort);
+    void ShowConnectionChangeBalloon(bool Connected);
+    void UpdateProxySettings();
+    void SetInformationBalloonFunctions(TAutoCloseMode AutoCloseMode, int TimeOut, const QColor &Color);
+    void ShowInformationBalloon(const QString &bTitle, const QString &bPrompt, QWidget *bControl,
+                                TInformationType bIconType);
+    void ShowInformationBalloon(const QString &bTitle, const QStringList &bPrompt, QWidget *bControl,
+                                TInformationType bIconType);
+    void ShowInformationBalloon(const QString &bTitle, const QString &bPrompt, QWidget *bControl,
+                                TInformationType bIconType, int BalloonWidth);
+    void ShowInformationBalloon(const QString &bTitle, const QStringList &bPrompt, QWidget *bControl,
+                                TInformationType bIconType, int BalloonWidth);
+    void ShowInformationBalloonPos(const QString &bTitle, const QString &bPrompt, int bX, int bY,
+                                   TInformationType bIconType);
+    void ShowInformationBalloonPos(const QString &bTitle, const QStringList &bPrompt, int bX, int bY,
+                                   TInformationType bIconType);
+    void ShowInformationBalloonPos(const QString &bTitle, const QString &bPrompt, int bX, int bY,
+                                   TInformationType bIconType, int BalloonWidth);
+    void ShowInformationBalloonPos(const QString &bTitle, const QStringList &bPrompt, int bX, int bY,
+                                   TInformationType bIconType, int BalloonWidth);
+
+    // The icon of a tray picture.
+    static QIcon TrayPicture(TTrayPicture picture);
+
+    // Event handlers.
+    void StartTimerTimer();
+    void FormActivate();
+    void LogCheckTimerTimer();
+    void AlertCheckTimerTimer();
+    void TrayIconHandlerClick();
+    void TrayIconHandlerBalloonClick();
+    void TrayIconHandlerAnimate();
+    void PmMainPopup();
+    void MiCheckConnectionClick();
+    void MiTodayClick();
+    void MiAlertClick();
+    void MiLogListClick();
+    void MiSettingsClick();
+    void MiNewTaskClick();
+    void MiHelpClick();
+    void MiExitClick();
+
+    QTimer *StartTimer;
+    QTimer *LogCheckTimer;
+    QTimer *AlertCheckTimer;
+    QTimer *AnimateTimer; // the tray icon's 500 ms animation
+    QSystemTrayIcon *TrayIconHandler;
+    QMenu *PmMain;
+    QAction *MiPopupLogo;
+    QAction *MiCheckConnection;
+    QAction *N3;
+    QAction *MiToday;
+    QAction *MiAlert;
+    QAction *MiLogList;
+    QAction *MiSettings;
+    QAction *MiNewTask;
+    QAction *MiHelp;
+    QAction *MiExit;
+    TBalloonTip *InformationBalloon = nullptr;
+
+signals:
+    // A balloon was shown at the tray icon.
+    void TrayBalloonShown(const QString &Title, const QString &Text);
+    // One of the main windows was asked for ("Today", "Alerts", "LogList", "Settings").
+    void WindowRequested(const QString &WindowName);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Runs one start-up step; an error it raises is reported and start-up goes on.
+    template <typename Step> void RunStep(Step step);
+    void SignIn();
+    void ProtocolVersionMismatch(const QString &Text);
+    void FormClose();
+    void FormDestroy();
+    void CreateMenu();
+    void ApplyTrayLook();
+    void ShowTrayBalloon();
+    void PerformTrayAction(TTrayAction Action);
+    void ShowBalloonTip(const QString &bTitle, const QStringList &bPrompt, TInformationType bIconType,
+                        int BalloonWidth, QWidget *bControl, const QPoint *bPoint);
+    QString ProxySettingText() const;
+
+    std::unique_ptr<Ui::TMainForm> ui;
+    std::unique_ptr<TUpgradeOrchestrator> fUpgrade;
+    TSystrayLogic fSystray;
+    bool fStopped = false;
+    bool fMainFormVisible = false;
+    bool fNoTrayReported = false;
+    QList<QPointer<QWidget>> fMainWindows; // today's list, alerts, log list, settings: once they exist
+};
+
+// The program's one main form, while it exists.
+extern TMainForm *MainForm;
+
+// Milliseconds between two watcher ticks for an interval in minutes. ZENTRIO_CHECK_SECONDS, when set to a
+// positive number, gives the interval in seconds instead (the demo and tests use it to see changes soon).
+int CheckIntervalMs(int minutes);

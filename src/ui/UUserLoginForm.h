@@ -1,0 +1,57 @@
+#pragma once
+// The window that asks for the service account's user name (or e-mail) and password. Confirmed values are
+// stored in the settings at once and, when a service client exists, proved by one call before the window
+// closes; a refused login keeps the window open for another try.
+
+#include "UFramedForm.h"
+
+#include <memory>
+
+namespace Ui {
+class TUserLoginForm;
+}
+
+class QLabel;
+class TConfig;
+class TSystrayCommunicator;
+
+class TUserLoginForm : public TFramedForm {
+    Q_OBJECT
+public:
+    // Communicator is null before the first sign-in: the credentials are then checked by the caller.
+    TUserLoginForm(TConfig &Config, TSystrayCommunicator *Communicator, QWidget *parent = nullptr);
+    ~TUserLoginForm() override;
+
+    // The address of one of the service's pages: "https://" + service host + "/" + page.
+    static QString ServicePageUrl(const QString &page);
+
+public slots:
+    // Every way of closing ends here; closing with OK runs the credential check, which may keep the window
+    // open.
+    void done(int r) override;
+    void reject() override;
+
+protected:
+    void ImCloseClick() override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormActivate();
+    // Enter closes with OK, Escape with Cancel, whichever control has the focus. True when handled.
+    bool FormKeyPress(int key);
+    void BuOkClick();
+    void BuCancelClick();
+    void ChbShowPasswordClick();
+    void AlRegisterClick();
+    void AlHelpClick();
+    void AlLostPasswordClick();
+    // Closing with OK: the result to close with, or mrNone when the window stays open.
+    int FormClose();
+    void MakeLink(QLabel *label, void (TUserLoginForm::*handler)());
+
+    std::unique_ptr<Ui::TUserLoginForm> ui;
+    TConfig &fConfig;
+    TSystrayCommunicator *fCommunicator;
+};

@@ -1,0 +1,368 @@
+// The login window: keys, buttons, links, the stored values and the check against the service.
+
+#include "FakeService.h"
+#include "UConfig.h"
+#include "UDialogTypes.h"
+#include "UOpenUrl.h"
+#include "USystrayCommunicator.h"
+#include "UUserLoginForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+template <typename T> T *Child(QWidget *form, const char *name)
+{
+    T *child = form->findChild<T *>(name);
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
+void Click(QWidget *form, const char *name)
+{
+    QWidget *control = Child<QWidget>(form, name);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(5, control->height() / 2));
+}
+
+void Type(QWidget *form, const char *edit, const QString &text)
+{
+    auto *box = Child<QLineEdit>(form, edit);
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+
+// Shows form modally and runs action once the window is active. A window still open after the action is
+// closed with mrAbort, so the answer tells whether the action closed it and how.
+int RunModal(TUserLoginForm &form, const std::function<void()> &action)
+{
+    QTimer::singleShot(0, &form, [&form, action] {
+        if (!QTest::qWaitForWindowActive(&form))
+            qWarning("the login window did not become active");
+        action();
+        if (form.isVisible())
+            form.QDialog::done(mrAbort);
+    });
+    return form.exec();
+}
+
+// Once the next modal window (a message) is up, records its text and closes it with OK.
+std::shared_ptr<QString> AnswerMessage()
+{
+    auto text = std::make_shared<QString>();
+    QTimer::singleShot(0, qApp, [text] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        *text = Child<QLabel>(dialog, "LaMessage")->text();
+        Click(dialog, "BuClose");
+    });
+    return text;
+}
+
+} // namespace
+
+class LoginFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void layout();
+    void confirmedValuesAreTrimmedStoredAndSent_data();
+    void confirmedValuesAreTrimmedStoredAndSent();
+    void cancelLeavesSettingsAlone_data();
+    void cancelLeavesSettingsAlone();
+    void emptyBox();
+    void failedCheckKeepsWindowOpen_data();
+    void failedCheckKeepsWindowOpen();
+    void showPassword();
+    void activationRefillsBoxes();
+    void links_data();
+    void links();
+
+private:
+    std::unique_ptr<TSystrayCommunicator> Communicator(const QString &url) const;
+
+    QTemporaryDir fFolder;
+    std::unique_ptr<FakeService> fService;
+    std::unique_ptr<TConfig> fConfig;
+};
+
+void LoginFormTest::initTestCase()
+{
+    QVERIFY(fFolder.isValid());
+    QDir().mkpath(ZN_SCREENSHOT_DIR);
+    fService = std::make_unique<FakeService>(FakeServiceProgram(), ZN_TEST_DATA "/fake/basic.json");
+    QVERIFY2(fService->IsRunning(), qPrintable(fService->StartError()));
+}
+
+void LoginFormTest::init()
+{
+    QFile::remove(fFolder.filePath("velkoNotifier.ini"));
+    fConfig = std::make_unique<TConfig>(fFolder.filePath("velkoNotifier.ini"), 1);
+    fService->Control("reset");
+}
+
+void LoginFormTest::cleanup()
+{
+    SetOpenUrlFunction({});
+}
+
+std::unique_ptr<TSystrayCommunicator> LoginFormTest::Communicator(const QString &url) const
+{
+    return std::make_unique<TSystrayCommunicator>("nobody", "none", url, QString());
+}
+
+void LoginFormTest::layout()
+{
+    TUserLoginForm form(*fConfig, nullptr);
+    QCOMPARE(form.windowTitle(), QString("Zentrio Notifier - Login"));
+    QCOMPARE(form.FormTitle(), QString("Zentrio login"));
+    QCOMPARE(form.ClientSize(), QSize(367, 201));
+    const struct {
+        const char *name;
+        QRect geometry;
+        const char *text;
+    } controls[] = {
+        {"LaUsername", QRect(76, 56, 106, 14), "Username or email:"},
+        {"EdUsername", QRect(184, 52, 153, 21), ""},
+        {"LaPassword", QRect(76, 88, 106, 14), "Password:"},
+        {"EdPassword", QRect(184, 84, 153, 21), ""},
+        {"ChbShowPassword", QRect(320, 87, 13, 16), ""},
+        {"BuOk", QRect(144, 131, 113, 25), "Login"},
+        {"BuCancel", QRect(263, 131, 75, 25), "Cancel"},
+        {"ImOk", QRect(5, 39, 64, 64), ""},
+        {"ImClose", QRect(344, 8, 11, 11), ""},
+    };
+    for (const auto &c : controls) {
+        QWidget *control = Child<QWidget>(&form, c.name);
+        QCOMPARE(control->geometry(), c.geometry);
+        if (auto *label = qobject_cast<QLabel *>(control); label && *c.text)
+            QCOMPARE(label->text(), QString(c.text));
+        if (auto *button = qobject_cast<QPushButton *>(control))
+            QCOMPARE(button->text(), QString(c.text));
+    }
+    for (const char *link : {"AlRegister", "AlHelp", "AlLostPassword"}) {
+        auto *label = Child<QLabel>(&form, link);
+        QVERIFY(!label->openExternalLinks());
+        QVERIFY2(label->text().contains("color: #fc6000"), link);
+    }
+    QCOMPARE(Child<QLineEdit>(&form, "EdPassword")->echoMode(), QLineEdit::Password);
+    QCOMPARE(Child<QCheckBox>(&form, "ChbShowPassword")->toolTip(), QString("Show password"));
+    QVERIFY(!(Child<QCheckBox>(&form, "ChbShowPassword")->focusPolicy() & Qt::TabFocus));
+
+    fConfig->SetUsername("anna");
+    fConfig->SetPassword("s3cret");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.grab().save(ZN_SCREENSHOT_DIR "/login.png");
+}
+
+void LoginFormTest::confirmedValuesAreTrimmedStoredAndSent_data()
+{
+    QTest::addColumn<bool>("withService");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter in the password box, service checks") << true << "Enter";
+    QTest::newRow("Login button, service checks") << true << "BuOk";
+    QTest::newRow("Enter, no service client yet") << false << "Enter";
+}
+
+void LoginFormTest::confirmedValuesAreTrimmedStoredAndSent()
+{
+    QFETCH(bool, withService);
+    QFETCH(QString, how);
+    const auto communicator = withService ? Communicator(fService->ServiceUrl()) : nullptr;
+    TUserLoginForm form(*fConfig, communicator.get());
+    const int result = RunModal(form, [&] {
+        Type(&form, "EdUsername", "  anna \t");
+        Type(&form, "EdPassword", " s3cret & <pass>  ");
+        if (how == "Enter")
+            QTest::keyClick(Child<QLineEdit>(&form, "EdPassword"), Qt::Key_Return);
+        else
+            Click(&form, "BuOk");
+    });
+    QCOMPARE(result, int(mrOk));
+    QCOMPARE(fConfig->Username(), QString("anna"));
+    QCOMPARE(fConfig->Password(), QString("s3cret & <pass>"));
+
+    const QList<FakeRequest> requests = fService->Requests();
+    if (!withService) {
+        QVERIFY(requests.isEmpty());
+        return;
+    }
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].Operation, QString("GetUserID"));
+    QVERIFY(requests[0].Body.contains("<UserName>anna</UserName>"));
+    QVERIFY(requests[0].Body.contains("<Password>s3cret &amp; &lt;pass&gt;</Password>"));
+}
+
+void LoginFormTest::cancelLeavesSettingsAlone_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape in the user name box") << "Escape";
+    QTest::newRow("Cancel button") << "BuCancel";
+    QTest::newRow("close mark") << "ImClose";
+}
+
+void LoginFormTest::cancelLeavesSettingsAlone()
+{
+    QFETCH(QString, how);
+    fConfig->SetUsername("old");
+    fConfig->SetPassword("oldpw");
+    const auto communicator = Communicator(fService->ServiceUrl());
+    TUserLoginForm form(*fConfig, communicator.get());
+    const int result = RunModal(form, [&] {
+        Type(&form, "EdUsername", "anna");
+        Type(&form, "EdPassword", "s3cret & <pass>");
+        if (how == "Escape")
+            QTest::keyClick(Child<QLineEdit>(&form, "EdUsername"), Qt::Key_Escape);
+        else
+            Click(&form, qPrintable(how));
+    });
+    QCOMPARE(result, int(mrCancel));
+    QCOMPARE(fConfig->Username(), QString("old"));
+    QCOMPARE(fConfig->Password(), QString("oldpw"));
+    QVERIFY(fService->Requests().isEmpty());
+}
+
+// An empty box after trimming: the button only moves the focus, Enter closes the window as cancelled.
+void LoginFormTest::emptyBox()
+{
+    TUserLoginForm form(*fConfig, nullptr);
+    bool focusMoved = false;
+    int result = RunModal(form, [&] {
+        Type(&form, "EdUsername", "anna");
+        Type(&form, "EdPassword", "   ");
+        Click(&form, "BuOk");
+        focusMoved = Child<QLineEdit>(&form, "EdUsername")->hasFocus();
+    });
+    QCOMPARE(result, int(mrAbort));
+    QVERIFY(focusMoved);
+
+    result = RunModal(form, [&] {
+        Type(&form, "EdUsername", " ");
+        Type(&form, "EdPassword", "s3cret");
+        QTest::keyClick(Child<QLineEdit>(&form, "EdPassword"), Qt::Key_Return);
+    });
+    QCOMPARE(result, int(mrCancel));
+    QCOMPARE(fConfig->Username(), QString());
+    QCOMPARE(fConfig->Password(), QString());
+}
+
+void LoginFormTest::failedCheckKeepsWindowOpen_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("login refused")
+        << true << "Login error, make sure you typed the username or email and password!";
+    // Nothing listens on port 1: the connection itself fails and the transport's text is shown.
+    QTest::newRow("service unreachable") << false << "The service cannot be reached: ";
+}
+
+void LoginFormTest::failedCheckKeepsWindowOpen()
+{
+    QFETCH(bool, reachable);
+    QFETCH(QString, message);
+    if (reachable)
+        fService->Control("refuse-login");
+    const auto communicator =
+        Communicator(reachable ? fService->ServiceUrl() : "https://127.0.0.1:1/app/SOAP_systray_client/");
+    TUserLoginForm form(*fConfig, communicator.get());
+    std::shared_ptr<QString> shown;
+    bool usernameFocused = false;
+    QString boxes;
+    const int result = RunModal(form, [&] {
+        Type(&form, "EdUsername", "anna ");
+        Type(&form, "EdPassword", " s3cret & <pass>");
+        shown = AnswerMessage();
+        Click(&form, "BuOk");
+        usernameFocused = Child<QLineEdit>(&form, "EdUsername")->hasFocus();
+        boxes = Child<QLineEdit>(&form, "EdUsername")->text() + "|" + Child<QLineEdit>(&form, "EdPassword")->text();
+    });
+    QCOMPARE(result, int(mrAbort));
+    QVERIFY(shown->startsWith(message));
+    QVERIFY(usernameFocused);
+    QCOMPARE(boxes, QString("anna|s3cret & <pass>"));
+    QCOMPARE(fConfig->Username(), QString("anna"));
+    QCOMPARE(fConfig->Password(), QString("s3cret & <pass>"));
+    if (reachable)
+        QCOMPARE(fService->Requests().size(), 1);
+}
+
+void LoginFormTest::showPassword()
+{
+    TUserLoginForm form(*fConfig, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *password = Child<QLineEdit>(&form, "EdPassword");
+    auto *box = Child<QCheckBox>(&form, "ChbShowPassword");
+    for (QLineEdit::EchoMode expected : {QLineEdit::Normal, QLineEdit::Password, QLineEdit::Normal}) {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        QCOMPARE(password->echoMode(), expected);
+    }
+}
+
+void LoginFormTest::activationRefillsBoxes()
+{
+    fConfig->SetUsername("anna");
+    fConfig->SetPassword("s3cret");
+    TUserLoginForm form(*fConfig, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(Child<QLineEdit>(&form, "EdUsername")->text(), QString("anna"));
+    QCOMPARE(Child<QLineEdit>(&form, "EdPassword")->text(), QString("s3cret"));
+
+    Type(&form, "EdUsername", "typed");
+    Type(&form, "EdPassword", "not confirmed");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(Child<QLineEdit>(&form, "EdUsername")->text(), QString("anna"));
+    QCOMPARE(Child<QLineEdit>(&form, "EdPassword")->text(), QString("s3cret"));
+    QVERIFY(Child<QLineEdit>(&form, "EdUsername")->hasFocus());
+}
+
+void LoginFormTest::links_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("register") << "AlRegister" << "https://pages.example:8443/vkregister?fr=systray";
+    QTest::newRow("help") << "AlHelp" << "https://pages.example:8443/systray_help";
+    QTest::newRow("lost password") << "AlLostPassword" << "https://pages.example:8443/user/password";
+}
+
+void LoginFormTest::links()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, url);
+    const QByteArray savedHost = qgetenv("ZENTRIO_SERVICE_HOST");
+    qputenv("ZENTRIO_SERVICE_HOST", "pages.example:8443");
+    QStringList opened;
+    SetOpenUrlFunction([&opened](const QString &address) { opened << address; });
+
+    TUserLoginForm form(*fConfig, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Click(&form, qPrintable(label));
+    qputenv("ZENTRIO_SERVICE_HOST", savedHost);
+    QCOMPARE(opened, QStringList{url});
+    QVERIFY(form.isVisible());
+}
+
+QTEST_MAIN(LoginFormTest)
+#include "LoginFormTest.moc"
