@@ -37,12 +37,19 @@ void TVelkoTask::JumpTo() const
 
 TDateTime ServiceDateTimeToUTC(const std::optional<QDateTime> &Value, TFractionsOfSecond Fractions)
 {
-    if (!Value || !Value->isValid())
+    if (!Value)
         return 0;
     // Without an offset the reader gives local time, which must not be shifted: the value is taken as
-    // written.
-    const QDateTime moment = Value->timeSpec() == Qt::LocalTime ? *Value : Value->toUTC();
+    // written, even at an hour that the local clock skips (Qt calls such a value invalid but keeps its
+    // fields).
+    const bool asWritten = Value->timeSpec() == Qt::LocalTime;
+    if (!asWritten && !Value->isValid())
+        return 0;
+    const QDateTime moment = asWritten ? *Value : Value->toUTC();
+    const QDate date = moment.date();
     const QTime time = moment.time();
+    if (!date.isValid() || !time.isValid())
+        return 0;
     const int ms = Fractions == fsKeep ? time.msec() : 0;
-    return EncodeDateTime(moment.date(), QTime(time.hour(), time.minute(), time.second(), ms));
+    return EncodeDateTime(date, QTime(time.hour(), time.minute(), time.second(), ms));
 }

@@ -135,6 +135,7 @@ TEST_F(TaskListTest, DatesBecomeUtcWithFractionsDropped)
     const Case cases[] = {
         {"offset +02:00 is taken off", WithOffset(2024, 3, 5, 10, 0, 2 * 3600), At(2024, 3, 5, 8, 0)},
         {"no offset is taken as written", Unzoned(2024, 3, 5, 10, 0), At(2024, 3, 5, 10, 0)},
+        {"no offset, in the hour the local clock skips", Unzoned(2024, 3, 31, 2, 30), At(2024, 3, 31, 2, 30)},
         {"UTC stays", WithOffset(2024, 3, 5, 10, 0, 0), At(2024, 3, 5, 10, 0)},
         {"back over midnight", WithOffset(2024, 3, 1, 1, 30, 2 * 3600), At(2024, 2, 29, 23, 30)},
         {"negative offset", WithOffset(2023, 12, 31, 22, 15, -5 * 3600), At(2024, 1, 1, 3, 15)},
