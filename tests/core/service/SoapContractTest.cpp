@@ -250,17 +250,23 @@ INSTANTIATE_TEST_SUITE_P(Operations, SoapRequest, ::testing::ValuesIn(RequestCas
 
 TEST(SoapRequestNamespace, IsTheBuiltInHostEvenWhenTheConnectionGoesElsewhere)
 {
+    const QByteArray previous = qgetenv("ZENTRIO_SERVICE_HOST");
     qputenv("ZENTRIO_SERVICE_HOST", "127.0.0.1:8443");
     auto rio = std::make_shared<TScriptedRIO>();
     rio->Answer.Body = WithNamespace("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
                                      "<r:GetUserIDResponse xmlns:r='%NS%'><Response><Code>0</Code></Response>"
                                      "</r:GetUserIDResponse></Body></Envelope>");
     GetVelkoSystrayService(false, "x", rio)->GetUserID(Auth);
-    qunsetenv("ZENTRIO_SERVICE_HOST");
-    EXPECT_EQ(VelkoSystrayNamespace(),
-              QStringLiteral("https://%1/app/SOAP_systray_client/wsdl.php").arg(BuiltInServiceHost()));
+    const QString ns = VelkoSystrayNamespace();
+    if (previous.isEmpty())
+        qunsetenv("ZENTRIO_SERVICE_HOST");
+    else
+        qputenv("ZENTRIO_SERVICE_HOST", previous);
+
+    EXPECT_EQ(ns, QStringLiteral("https://%1/app/SOAP_systray_client/wsdl.php").arg(BuiltInServiceHost()));
     EXPECT_TRUE(rio->Envelope.contains("xmlns:ns1=\"https://" + BuiltInServiceHost().toUtf8() +
                                        "/app/SOAP_systray_client/wsdl.php\""));
+    EXPECT_FALSE(rio->Envelope.contains("8443"));
 }
 
 // ---- Answers
