@@ -213,84 +213,88 @@ bool THTTPS::AskProxyCredentials()
     return handled;
 }
 
+// The client's fixed settings; libcurl copies every string option.
+void THTTPS::ApplySettings(void *handle) const
+{
+    CURL *c = handle;
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, fUserAgent.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeout));
+
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    QByteArray trusted = TrustedCertificates(c);
+    if (!trusted.isEmpty()) {
+        curl_blob blob{trusted.data(), static_cast<size_t>(trusted.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    // An empty proxy also keeps libcurl from taking one from the environment.
+    curl_easy_setopt(c, CURLOPT_PROXY, UsesProxy() ? fProxyServer.toUtf8().constData() : "");
+    if (UsesProxy()) {
+        curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(fProxyPort));
+        if (!fProxyUser.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, fProxyUser.toUtf8().constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, fProxyPassword.toUtf8().constData());
+        }
+    }
+}
+
+int THTTPS::PerformOnce(const QString &URL, const QByteArray *Body, const QByteArray &ContentType,
+                        QIODevice &Response)
+{
+    TCurlPtr curl(curl_easy_init());
+    if (!curl)
+        return 0;
+    CURL *c = curl.get();
+    ApplySettings(c);
+    curl_easy_setopt(c, CURLOPT_URL, URL.toUtf8().constData());
+
+    curl_slist *list = nullptr;
+    list = curl_slist_append(list, "Accept: text/html, */*");
+    list = curl_slist_append(list, ("Content-Type: " + ContentType).constData());
+    list = curl_slist_append(list, "Expect:");
+    TSlistPtr headers(list);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    if (Body) {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Body->size()));
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, Body->constData()); // not copied: Body outlives the call
+    }
+
+    TRequest request;
+    request.Owner = this;
+    request.Curl = c;
+    request.Response = &Response;
+    request.SinceData.start();
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TRequest::Write);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &request);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TRequest::Progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request);
+
+    curl_easy_perform(c);
+    request.Finish();
+
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 0)
+        curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &status); // a proxy that refused the tunnel
+    return static_cast<int>(status);
+}
+
 void THTTPS::Execute(const QString &URL, const QByteArray *Body, const QByteArray &ContentType,
                      QIODevice &Response)
 {
-    const bool useProxy = !fProxyServer.isEmpty() && fProxyPort != 0;
     for (int asks = 0;; ++asks) {
-        fResponseCode = 0;
-        TCurlPtr curl(curl_easy_init());
-        if (!curl)
-            return;
-        CURL *c = curl.get();
-        TRequest request;
-        request.Owner = this;
-        request.Curl = c;
-        request.Response = &Response;
-        request.SinceData.start();
-
-        const QByteArray url = URL.toUtf8();
-        const QByteArray agent = fUserAgent.toUtf8();
-        curl_easy_setopt(c, CURLOPT_URL, url.constData());
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
-        curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeout));
-
-        curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-        QByteArray trusted = TrustedCertificates(c);
-        if (!trusted.isEmpty()) {
-            curl_blob blob{trusted.data(), static_cast<size_t>(trusted.size()), CURL_BLOB_NOCOPY};
-            curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
-        }
-
-        // An empty proxy also keeps libcurl from taking one from the environment.
-        const QByteArray proxy = useProxy ? fProxyServer.toUtf8() : QByteArray("");
-        const QByteArray proxyUser = fProxyUser.toUtf8();
-        const QByteArray proxyPassword = fProxyPassword.toUtf8();
-        curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
-        if (useProxy) {
-            curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(fProxyPort));
-            if (!fProxyUser.isEmpty()) {
-                curl_easy_setopt(c, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-                curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-                curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
-            }
-        }
-
-        curl_slist *list = nullptr;
-        list = curl_slist_append(list, "Accept: text/html, */*");
-        list = curl_slist_append(list, ("Content-Type: " + ContentType).constData());
-        list = curl_slist_append(list, "Expect:");
-        TSlistPtr headers(list);
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-        if (Body) {
-            curl_easy_setopt(c, CURLOPT_POST, 1L);
-            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Body->size()));
-            curl_easy_setopt(c, CURLOPT_POSTFIELDS, Body->constData());
-        }
-
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TRequest::Write);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &request);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TRequest::Progress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request);
-
-        curl_easy_perform(c);
-        request.Finish();
-
-        long status = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-        if (status == 0)
-            curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &status);
-        fResponseCode = static_cast<int>(status);
-
-        if (fResponseCode != 407 || !useProxy || !ProxyAuthHandler || asks >= MaxProxyAuthAsks)
+        fResponseCode = PerformOnce(URL, Body, ContentType, Response);
+        if (fResponseCode != 407 || !UsesProxy() || !ProxyAuthHandler || asks >= MaxProxyAuthAsks)
             return;
         if (!AskProxyCredentials())
             return;

@@ -78,8 +78,14 @@ public:
 private:
     struct TRequest;
 
+    // Runs the request, asking OnProxyAuth again after each proxy refusal (a bounded number of times).
     void Execute(const QString &URL, const QByteArray *Body, const QByteArray &ContentType,
                  QIODevice &Response);
+    // One attempt; returns the status of the response (or of the refused tunnel), 0 when none arrived.
+    int PerformOnce(const QString &URL, const QByteArray *Body, const QByteArray &ContentType,
+                    QIODevice &Response);
+    void ApplySettings(void *handle) const;
+    bool UsesProxy() const { return !fProxyServer.isEmpty() && fProxyPort != 0; }
     bool AskProxyCredentials();
 
     TProxyAuthHandler ProxyAuthHandler;

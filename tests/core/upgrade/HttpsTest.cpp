@@ -236,6 +236,17 @@ TEST(Https, ProxyAuthenticationIsAskedOnRefusal)
     EXPECT_EQ(Send(*stubborn, target.Url("/cmd"), "x"), QByteArray());
     EXPECT_EQ(stubborn->ResponseCode(), 407);
     EXPECT_EQ(asked, THTTPS::MaxProxyAuthAsks);
+
+    // An https target needs a tunnel, and the proxy refuses to open it.
+    auto tunnel = makeHttps();
+    asked = 0;
+    tunnel->SetOnProxyAuth([&asked](QString &, QString &) {
+        ++asked;
+        return false;
+    });
+    EXPECT_EQ(Send(*tunnel, "https://127.0.0.1:9/cmd", "x"), QByteArray());
+    EXPECT_EQ(tunnel->ResponseCode(), 407);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(Https, TransferEventsCoverBothDirections)

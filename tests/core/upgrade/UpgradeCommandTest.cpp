@@ -236,6 +236,8 @@ TEST(UpgradeCommand, ProxyThatDemandsAuthentication)
     TUpgradeCommand refused;
     refused.SetProxySettings(settings);
     EXPECT_EQ(refused.GetNewVersion(server.Url(), "anna", 4, "2.3.01"), 24);
+    EXPECT_EQ(refused.GetNewVersion("https://127.0.0.1:9/upgrade", "anna", 4, "2.3.01"),
+              24); // tunnel refused
     EXPECT_FALSE(refused.HasNewVersion());
     EXPECT_EQ(server.Requests(), 0);
 
