@@ -101,6 +101,25 @@ QString FailureText(CURLcode code, const char *errorBuffer)
     return Tr("The service cannot be reached: %1").arg(text);
 }
 
+// Where and how the call may go: only http(s), TLS 1.2 or newer with peer and host verified, bounded waits,
+// a bounded answer and the proxy exactly as configured. libcurl copies the strings it is given.
+void SetConnectionOptions(CURL *c, const TSoapPostOptions &options)
+{
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(options.ConnectTimeout));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(options.NoDataTimeout));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.MaxAnswerSize));
+    // An empty proxy is a direct connection even when the environment names one; a set proxy is used for
+    // every host, whatever no_proxy says.
+    curl_easy_setopt(c, CURLOPT_PROXY, options.Proxy.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "");
+}
+
 } // namespace
 
 TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &envelope,
@@ -113,7 +132,6 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
     CURL *c = curl.get();
 
     const QByteArray url = options.URL.toUtf8();
-    const QByteArray proxy = options.Proxy.toUtf8();
     const QByteArray action = "SOAPAction: \"" + soapAction.toUtf8() + '"';
     std::unique_ptr<curl_slist, TCurlFree> headers(
         curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8"));
@@ -128,23 +146,11 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, envelope.constData());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(envelope.size()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(options.ConnectTimeout));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(options.NoDataTimeout));
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.MaxAnswerSize));
-    // An empty proxy is a direct connection even when the environment names one; a set proxy is used for
-    // every host, whatever no_proxy says.
-    curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
-    curl_easy_setopt(c, CURLOPT_NOPROXY, "");
+    SetConnectionOptions(c, options);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteAnswer);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
