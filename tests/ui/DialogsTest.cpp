@@ -9,12 +9,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -175,6 +177,11 @@ void DialogsTest::messageButtonsAndMoreInformation()
     form.SetMessage(mtError, "Upload failed.", "Code: 12", obRelogin);
     QVERIFY(!more->isHidden());
     QCOMPARE(more->toolTip(), QString("Code: 12"));
+    form.show();
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), more->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(more, &hover);
+    QTRY_COMPARE(QToolTip::text(), QString("Code: 12"));
+    QToolTip::hideText();
     Screenshot(&form, "message-relogin-more-information");
     form.SetMessage(mtError, "Upload failed.", QString(), obNone);
     QVERIFY(more->isHidden());
