@@ -390,3 +390,51 @@ TEST(Container, NamelessEntryKeepsItsData)
     EXPECT_EQ(Extract(reader, 2), "xy");
     EXPECT_EQ(Extract(reader, 0), "abc");
 }
+
+TEST(Container, Bzip2WrapperCodesAndChunking)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray text = TextOf(300000);
+    QByteArray textCopy = text;
+    QBuffer source(&textCopy);
+    source.open(QIODevice::ReadOnly);
+
+    TBZip2 bzip2;
+    bzip2.SetCompressBlockSize(bs9);
+    ASSERT_EQ(bzip2.MemCompressToFile(source, dir.filePath("t.bz2")), TBZip2::bzrOK);
+    QFile packedFile(dir.filePath("t.bz2"));
+    ASSERT_TRUE(packedFile.open(QIODevice::ReadOnly));
+    const QByteArray packed = packedFile.readAll();
+    EXPECT_TRUE(packed.startsWith("BZh9"));
+    EXPECT_EQ(SystemBunzip2(packed), text);
+
+    // Chunk sizes from one byte up must all find the end of the stream.
+    for (int bufferSize : {1, 7, 65536}) {
+        bzip2.SetBufferSize(bufferSize);
+        EXPECT_EQ(bzip2.BufferSize(), bufferSize);
+        QBuffer out;
+        out.open(QIODevice::ReadWrite);
+        EXPECT_EQ(bzip2.FileDecompressToMem(dir.filePath("t.bz2"), out), TBZip2::bzrOK) << bufferSize;
+        EXPECT_EQ(out.data(), text) << bufferSize;
+    }
+    bzip2.SetBufferSize(0);
+    EXPECT_EQ(bzip2.BufferSize(), 65536);
+
+    QByteArray cut = packed.left(packed.size() - 20);
+    QBuffer cutSource(&cut);
+    cutSource.open(QIODevice::ReadOnly);
+    QBuffer partial;
+    partial.open(QIODevice::ReadWrite);
+    EXPECT_EQ(bzip2.MemDecompressToMem(cutSource, partial), TBZip2::bzrLibraryError);
+
+    EXPECT_EQ(bzip2.FileCompressToFile(dir.filePath("missing"), dir.filePath("m.bz2")),
+              TBZip2::bzrCannotOpen);
+    EXPECT_EQ(bzip2.FileDecompressToFile(dir.filePath("t.bz2"), dir.filePath("no/such/t.txt")),
+              TBZip2::bzrCannotCreate);
+    EXPECT_EQ(bzip2.FileDecompressToFile(dir.filePath("t.bz2"), dir.filePath("t.txt")), TBZip2::bzrOK);
+    QBuffer again;
+    again.open(QIODevice::ReadWrite);
+    EXPECT_EQ(bzip2.FileCompressToMem(dir.filePath("t.txt"), again), TBZip2::bzrOK);
+    EXPECT_EQ(SystemBunzip2(again.data()), text);
+}
