@@ -4,6 +4,7 @@
 #include "UMouseMove.h"
 #include "UTaskBar.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -198,6 +199,16 @@ void TFramedForm::paintEvent(QPaintEvent *event)
         painter.setPen(BorderGrey);
         painter.drawRect(client.adjusted(0, 0, -1, -1));
     }
+}
+
+void TFramedForm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves a fading window the way its close mark does, so its own closing work runs too.
+    if ((fOptions & foFade) && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ImCloseClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TFramedForm::eventFilter(QObject *watched, QEvent *event)

@@ -36,6 +36,7 @@ private slots:
     void headerAndTitleDrag();
     void fadingWindowShowAndClose_data();
     void fadingWindowShowAndClose();
+    void escapeClosesFadingWindowThroughItsCloseAction();
     void closeMarkOfDialog();
 
 private:
@@ -143,6 +144,18 @@ void FramedFormTest::fadingWindowShowAndClose()
     // Hidden, not destroyed: it shows again.
     form->show();
     QTRY_COMPARE(form->windowOpacity(), 1.0);
+}
+
+void FramedFormTest::escapeClosesFadingWindowThroughItsCloseAction()
+{
+    fConfig->SetFadeInOutEnabled(false);
+    const auto form = MakeFadingWindow();
+    form->show();
+    QTRY_COMPARE(form->windowOpacity(), 1.0);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QVERIFY(form->isVisible());
+    QVERIFY(form->OutTimer->isActive());
+    QTRY_VERIFY(!form->isVisible());
 }
 
 void FramedFormTest::closeMarkOfDialog()
