@@ -49,6 +49,13 @@ TKTSID GetId(const QByteArray &in, qsizetype offset)
     return {in[offset], in[offset + 1], in[offset + 2], in[offset + 3]};
 }
 
+// A name ends at its first zero byte.
+QByteArray UpToZero(const QByteArray &bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes : bytes.left(zero);
+}
+
 // Reads exactly size bytes at pos; false when the stream does not hold them.
 bool ReadAt(QIODevice &stream, qint64 pos, qint64 size, QByteArray &out)
 {
@@ -129,8 +136,13 @@ TDateTime FileAgeOf(const QFileInfo &info)
 
 qint64 KTSAgeFromDateTime(TDateTime value)
 {
-    // nearbyint rounds halves to even in the default rounding mode.
-    return qint64(std::nearbyint((value - kUnixEpochDays) * kSecondsPerDay));
+    // nearbyint rounds halves to even in the default rounding mode. Values no time stamp can hold are
+    // clamped rather than converted out of range.
+    const double seconds = std::nearbyint((value - kUnixEpochDays) * kSecondsPerDay);
+    if (std::isnan(seconds))
+        return 0;
+    constexpr double kLimit = 9.2e18;
+    return qint64(std::clamp(seconds, -kLimit, kLimit));
 }
 
 TDateTime KTSAgeToDateTime(qint64 age)
@@ -149,8 +161,7 @@ void TKTSFileInfo::SetFileName(const QString &value)
 {
     fName = ToAnsi(value);
     // A name stops at its first zero byte when read back.
-    if (const qsizetype zero = fName.indexOf('\0'); zero >= 0)
-        fName.truncate(zero);
+    fName = UpToZero(fName);
     fInfo.InfoSize = quint32(kKTSInfoRecSize + fName.size() + 1);
 }
 
@@ -307,7 +318,7 @@ bool TKTSFile::LoadChain(qint64 lastInfoPos)
             if (nameSize > limit - pos - kKTSInfoRecSize ||
                 !ReadAt(*KTSStream, pos + kKTSInfoRecSize, nameSize, bytes))
                 return false;
-            info->fName = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+            info->fName = UpToZero(bytes);
         }
         limit = pos;
         pos = info->PreviousFooterPos();
