@@ -54,6 +54,7 @@ private slots:
     void comboItem();
     void styledMenu();
     void checkListDelegate();
+    void comboDelegate();
 
 private:
     QTemporaryDir fPictures;
@@ -279,6 +280,32 @@ void OwnerDrawTest::checkListDelegate()
     const QPoint offset = list.viewport()->mapTo(&list, QPoint(0, 0));
     QCOMPARE(At(image, offset.x() + first.right() - 2, offset.y() + first.center().y()), QColor(Qt::white));
     QCOMPARE(At(image, offset.x() + second.right() - 2, offset.y() + second.center().y()), clHighlightGrey);
+}
+
+void OwnerDrawTest::comboDelegate()
+{
+    QComboBox combo;
+    combo.addItems({"Automatic", "Magyar", "English", "Romana"});
+    auto *delegate = new TComboBoxDelegate(&combo);
+    combo.setItemDelegate(delegate);
+    const struct {
+        QStyle::State state;
+        QColor background;
+    } cases[] = {
+        {QStyle::State_Enabled | QStyle::State_Selected, clHighlightGrey}, // the row under the mouse
+        {QStyle::State_Enabled, QColor(Qt::white)},
+    };
+    for (const auto &c : cases) {
+        QImage image = Canvas(120, 16);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = c.state;
+        delegate->paint(&painter, option, combo.model()->index(2, 0));
+        painter.end();
+        QCOMPARE(At(image, 119, 15), c.background);
+        QCOMPARE(combo.palette().color(QPalette::Base), c.background);
+    }
 }
 
 QTEST_MAIN(OwnerDrawTest)
