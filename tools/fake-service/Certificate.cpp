@@ -32,7 +32,7 @@ void SetRandomSerial(X509 *cert)
 {
     unsigned char bytes[16];
     Check(RAND_bytes(bytes, sizeof bytes) == 1, "random serial");
-    bytes[0] &= 0x7F;  // serials are positive
+    bytes[0] &= 0x7F; // serials are positive
     BIGNUM *serial = BN_bin2bn(bytes, sizeof bytes, nullptr);
     Check(serial != nullptr, "serial");
     const bool set = BN_to_ASN1_INTEGER(serial, X509_get_serialNumber(cert)) != nullptr;
@@ -59,7 +59,7 @@ TCertificate MakeSelfSignedCertificate()
     result.Cert.reset(X509_new());
     X509 *cert = result.Cert.get();
     Check(cert != nullptr, "X509_new");
-    Check(X509_set_version(cert, 2) == 1, "version");  // 2 means v3
+    Check(X509_set_version(cert, 2) == 1, "version"); // 2 means v3
     SetRandomSerial(cert);
     Check(X509_gmtime_adj(X509_getm_notBefore(cert), -3600) != nullptr, "notBefore");
     Check(X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600) != nullptr, "notAfter");

@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 TBehaviour TControl::BehaviourFor(const QString &operation) const
 {
@@ -60,9 +60,8 @@ void TControl::LogRequest(const QString &operation, const QString &soapAction, c
     if (!fLogRequests)
         return;
     std::lock_guard lock(fMutex);
-    fRequests.append(QJsonObject{{"operation", operation},
-                                 {"soapAction", soapAction},
-                                 {"body", QString::fromUtf8(body)}});
+    fRequests.append(
+        QJsonObject{{"operation", operation}, {"soapAction", soapAction}, {"body", QString::fromUtf8(body)}});
 }
 
 QJsonArray TControl::Requests() const
@@ -95,7 +94,8 @@ bool IsConnection(int fd, int localPort, int remotePort)
 void Reply(httplib::Response &response, const QJsonObject &object, int status = 200)
 {
     response.status = status;
-    response.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    response.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(),
+                         "application/json");
 }
 
 QJsonObject BodyOf(const httplib::Request &request)
@@ -107,11 +107,12 @@ QJsonObject BodyOf(const httplib::Request &request)
 void BehaviourEndpoint(httplib::Server &server, TControl &control, const std::string &name,
                        TBehaviour (*make)(const QJsonObject &))
 {
-    server.Post("/control/" + name, [&control, make](const httplib::Request &request, httplib::Response &response) {
-        const QJsonObject body = BodyOf(request);
-        control.SetBehaviour(body.value("operation").toString(), make(body));
-        Reply(response, {{"ok", true}});
-    });
+    server.Post("/control/" + name,
+                [&control, make](const httplib::Request &request, httplib::Response &response) {
+                    const QJsonObject body = BodyOf(request);
+                    control.SetBehaviour(body.value("operation").toString(), make(body));
+                    Reply(response, {{"ok", true}});
+                });
 }
 
 void RegisterBehaviours(httplib::Server &server, TControl &control)
@@ -120,7 +121,8 @@ void RegisterBehaviours(httplib::Server &server, TControl &control)
         return TBehaviour{TBehaviour::bkCode, body.value("code").toInt(), body.value("text").toString(), 0};
     });
     BehaviourEndpoint(server, control, "fault", [](const QJsonObject &body) {
-        return TBehaviour{TBehaviour::bkFault, 0, body.value("faultString").toString("Internal server error"), 0};
+        return TBehaviour{TBehaviour::bkFault, 0, body.value("faultString").toString("Internal server error"),
+                          0};
     });
     BehaviourEndpoint(server, control, "garbage", [](const QJsonObject &) {
         return TBehaviour{TBehaviour::bkGarbage, 0, QString(), 0};
@@ -149,8 +151,8 @@ void RegisterState(httplib::Server &server, TControl &control, TServiceState &st
     });
     server.Post("/control/log-event", [&](const httplib::Request &request, httplib::Response &response) {
         const QJsonObject body = BodyOf(request);
-        const int id = state.AddLog(body.value("user").toString(),
-                                    LogFromJson(body, QDateTime::currentDateTimeUtc()));
+        const int id =
+            state.AddLog(body.value("user").toString(), LogFromJson(body, QDateTime::currentDateTimeUtc()));
         if (id < 0)
             Reply(response, {{"error", QStringLiteral("unknown user")}}, 400);
         else
@@ -170,8 +172,9 @@ void RegisterState(httplib::Server &server, TControl &control, TServiceState &st
 void DropConnection(const httplib::Request &request)
 {
     rlimit limit{};
-    const int maxFd = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536))
-                                                             : 1024;
+    const int maxFd = getrlimit(RLIMIT_NOFILE, &limit) == 0
+                          ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536))
+                          : 1024;
     for (int fd = 3; fd < maxFd; ++fd) {
         if (IsConnection(fd, request.local_port, request.remote_port)) {
             shutdown(fd, SHUT_RDWR);

@@ -21,7 +21,7 @@ struct TBehaviour {
     enum TKind { bkNormal, bkCode, bkFault, bkGarbage, bkStall, bkDrop };
     TKind Kind = bkNormal;
     int Code = 0;
-    QString Text;  // response text or fault string
+    QString Text; // response text or fault string
     int Seconds = 0;
 };
 
@@ -44,7 +44,7 @@ public:
 private:
     mutable std::mutex fMutex;
     std::condition_variable fWake;
-    QMap<QString, TBehaviour> fBehaviours;  // key "" applies to every operation
+    QMap<QString, TBehaviour> fBehaviours; // key "" applies to every operation
     quint64 fResetCount = 0;
     bool fShutdown = false;
     bool fLogRequests;

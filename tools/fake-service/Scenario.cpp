@@ -66,7 +66,8 @@ TFakeUser UserFromJson(const QJsonObject &o, const QDateTime &now)
     const auto task = [&now](const QJsonObject &t) { return TaskFromJson(t, now); };
     user.FolderTasks = ListFromJson<TFakeTask>(o.value("folderTasks"), task);
     user.TimedTasks = ListFromJson<TFakeTask>(o.value("timedTasks"), task);
-    user.Logs = ListFromJson<TFakeLog>(o.value("logs"), [&now](const QJsonObject &l) { return LogFromJson(l, now); });
+    user.Logs =
+        ListFromJson<TFakeLog>(o.value("logs"), [&now](const QJsonObject &l) { return LogFromJson(l, now); });
     user.LastLogView = OptionalTime(o, "lastLogViewMinutesAgo", now, -1);
     user.StatusLogs = ListFromJson<TFakeStatusLog>(
         o.value("statusLogs"), [&now](const QJsonObject &s) { return StatusLogFromJson(s, now); });
@@ -106,8 +107,9 @@ std::optional<TScenario> LoadScenario(const QByteArray &json, const QDateTime &n
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (!document.isObject()) {
-        error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                             : QStringLiteral("the scenario is not an object");
+        error = parseError.error != QJsonParseError::NoError
+                    ? parseError.errorString()
+                    : QStringLiteral("the scenario is not an object");
         return std::nullopt;
     }
     const QJsonObject root = document.object();

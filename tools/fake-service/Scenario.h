@@ -55,18 +55,18 @@ struct TFakeUser {
     QString Name;
     QString Password;
     int UserID = 0;
-    QList<TFakeTask> FolderTasks;  // folder 2
+    QList<TFakeTask> FolderTasks; // folder 2
     QList<TFakeTask> TimedTasks;
     QList<TFakeLog> Logs;
-    std::optional<QDateTime> LastLogView;  // empty: never looked at the log list
+    std::optional<QDateTime> LastLogView; // empty: never looked at the log list
     QList<TFakeStatusLog> StatusLogs;
     std::optional<TFakeStatusLog> RunningPeriod;
 };
 
 struct TScenario {
     QList<TFakeUser> Users;
-    int UtcOffsetSeconds = 3600;  // the offset the service writes its date-times with
-    QJsonObject Upgrade;          // read by the upgrade side
+    int UtcOffsetSeconds = 3600; // the offset the service writes its date-times with
+    QJsonObject Upgrade;         // read by the upgrade side
 };
 
 // Reads a scenario; times relative to now. Returns nothing and sets error on a malformed file.

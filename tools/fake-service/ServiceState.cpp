@@ -11,9 +11,9 @@ const QString ProtocolVersion = QStringLiteral("1.0.0-beta");
 
 struct TOperation {
     const char *Name;
-    const char *EmptyPayload;  // what follows the Response in an answer that only carries a code
-    bool ResponseIsWhole;      // the output element is a TResponse itself (Code, Text directly)
-    bool AuthIsWhole;          // the input element is the authentication block itself
+    const char *EmptyPayload; // what follows the Response in an answer that only carries a code
+    bool ResponseIsWhole;     // the output element is a TResponse itself (Code, Text directly)
+    bool AuthIsWhole;         // the input element is the authentication block itself
 };
 
 const TOperation Operations[] = {
@@ -38,8 +38,8 @@ const TOperation *FindOperation(const QString &name)
 
 QString ResponseXml(const TOperation &operation, int code, const QString &text)
 {
-    const QString inner = XmlInt(QStringLiteral("Code"), code) + XmlElement(QStringLiteral("Text"), text,
-                                                                             QStringLiteral("string"));
+    const QString inner = XmlInt(QStringLiteral("Code"), code) +
+                          XmlElement(QStringLiteral("Text"), text, QStringLiteral("string"));
     return operation.ResponseIsWhole ? inner : QStringLiteral("<Response>%1</Response>").arg(inner);
 }
 
@@ -114,8 +114,7 @@ TServiceState::TServiceState(const QByteArray &scenarioJson) : fScenarioJson(sce
 
 bool TServiceState::Reset(QString &error)
 {
-    std::optional<TScenario> scenario =
-        LoadScenario(fScenarioJson, QDateTime::currentDateTimeUtc(), error);
+    std::optional<TScenario> scenario = LoadScenario(fScenarioJson, QDateTime::currentDateTimeUtc(), error);
     if (!scenario)
         return false;
     std::lock_guard lock(fMutex);
@@ -228,7 +227,8 @@ QString TServiceState::TaskXml(const TFakeTask &task, bool withWorkTimes) const
     return QStringLiteral("<TaskList>") + XmlInt(QStringLiteral("ID"), task.ID) +
            Text(QStringLiteral("Title"), task.Title) + Text(QStringLiteral("Description"), task.Description) +
            date(QStringLiteral("DueDate"), task.DueDate) + date(QStringLiteral("EndDate"), task.EndDate) +
-           XmlBool(QStringLiteral("Done"), task.Done) + Text(QStringLiteral("DelegatedBy"), task.DelegatedBy) +
+           XmlBool(QStringLiteral("Done"), task.Done) +
+           Text(QStringLiteral("DelegatedBy"), task.DelegatedBy) +
            XmlBool(QStringLiteral("IsSeparator"), task.IsSeparator) +
            XmlInt(QStringLiteral("WorkSeconds"), withWorkTimes ? task.WorkSeconds : 0) +
            XmlInt(QStringLiteral("TodayWorkSeconds"), withWorkTimes ? task.TodayWorkSeconds : 0) +
@@ -237,8 +237,9 @@ QString TServiceState::TaskXml(const TFakeTask &task, bool withWorkTimes) const
 
 QString TServiceState::TaskListAnswer(const QList<TFakeTask> &tasks, bool withWorkTimes) const
 {
-    QString xml = QStringLiteral("<Response>%1%2</Response>")
-                      .arg(XmlInt(QStringLiteral("Code"), 0), Text(QStringLiteral("Text"), QStringLiteral("OK")));
+    QString xml =
+        QStringLiteral("<Response>%1%2</Response>")
+            .arg(XmlInt(QStringLiteral("Code"), 0), Text(QStringLiteral("Text"), QStringLiteral("OK")));
     for (const TFakeTask &task : tasks)
         xml += TaskXml(task, withWorkTimes);
     return xml;
@@ -250,26 +251,28 @@ QString TServiceState::LogXml(const TFakeLog &log) const
     return QStringLiteral("<LogList>") + XmlInt(QStringLiteral("ID"), log.ID) +
            Text(QStringLiteral("Modifier"), log.Modifier) + Text(QStringLiteral("TaskTitle"), log.TaskTitle) +
            XmlElement(QStringLiteral("InfoTitle"), log.InfoTitle) +
-           Text(QStringLiteral("ProjectName"), log.ProjectName) + XmlInt(QStringLiteral("LogClass"), log.LogClass) +
+           Text(QStringLiteral("ProjectName"), log.ProjectName) +
+           XmlInt(QStringLiteral("LogClass"), log.LogClass) +
            XmlInt(QStringLiteral("ChangeType"), log.ChangeType) +
            XmlElement(QStringLiteral("ObjectID"), QString::number(log.ObjectID)) +
            Text(QStringLiteral("ChangeInfo"), log.ChangeInfo) +
            XmlElement(QStringLiteral("Created"), DateTimeText(log.Created), QStringLiteral("dateTime")) +
-           XmlBool(QStringLiteral("IsRead"), log.IsRead) + XmlInt(QStringLiteral("ProjectID"), log.ProjectID) +
+           XmlBool(QStringLiteral("IsRead"), log.IsRead) +
+           XmlInt(QStringLiteral("ProjectID"), log.ProjectID) +
            XmlInt(QStringLiteral("TaskProjectID"), log.TaskProjectID) +
            XmlInt(QStringLiteral("InfoProjectID"), log.InfoProjectID) + QStringLiteral("</LogList>");
 }
 
 QString TServiceState::StatusLogXml(const TFakeStatusLog &log) const
 {
-    const QString end = log.EndDate
-                            ? XmlElement(QStringLiteral("EndDate"), DateTimeText(*log.EndDate), QStringLiteral("dateTime"))
-                            : XmlNil(QStringLiteral("EndDate"));
+    const QString end = log.EndDate ? XmlElement(QStringLiteral("EndDate"), DateTimeText(*log.EndDate),
+                                                 QStringLiteral("dateTime"))
+                                    : XmlNil(QStringLiteral("EndDate"));
     return QStringLiteral("<StatusLogList>") + XmlInt(QStringLiteral("ID"), log.ID) +
-           XmlElement(QStringLiteral("StartDate"), DateTimeText(log.StartDate), QStringLiteral("dateTime")) + end +
-           XmlInt(QStringLiteral("Status"), log.Status) + XmlInt(QStringLiteral("TaskID"), log.TaskID) +
-           Text(QStringLiteral("Description"), log.Description) + Text(QStringLiteral("TaskTitle"), log.TaskTitle) +
-           QStringLiteral("</StatusLogList>");
+           XmlElement(QStringLiteral("StartDate"), DateTimeText(log.StartDate), QStringLiteral("dateTime")) +
+           end + XmlInt(QStringLiteral("Status"), log.Status) + XmlInt(QStringLiteral("TaskID"), log.TaskID) +
+           Text(QStringLiteral("Description"), log.Description) +
+           Text(QStringLiteral("TaskTitle"), log.TaskTitle) + QStringLiteral("</StatusLogList>");
 }
 
 QString TServiceState::GetLogs(TFakeUser &user, const TXmlElement &input)
@@ -327,7 +330,8 @@ QString TServiceState::SetTaskDone(TFakeUser &user, const TXmlElement &input)
     if (matches.isEmpty())
         return ResponseXml(op, 4, QStringLiteral("Unknown task %1").arg(id));
     if (!matches.first()->DelegatedBy.isEmpty())
-        return ResponseXml(op, 3, QStringLiteral("The task was delegated by %1").arg(matches.first()->DelegatedBy));
+        return ResponseXml(op, 3,
+                           QStringLiteral("The task was delegated by %1").arg(matches.first()->DelegatedBy));
     for (TFakeTask *task : matches)
         task->Done = done;
     return Ok(op);

@@ -33,7 +33,7 @@ public:
     static QString CodeAnswer(const QString &operation, int code, const QString &text);
 
     void SetRefuseLogin(bool refuse);
-    int AddLog(const QString &userName, TFakeLog log);  // returns the new id, -1 for an unknown user
+    int AddLog(const QString &userName, TFakeLog log); // returns the new id, -1 for an unknown user
     QJsonObject Upgrade() const;
     void SetUpgrade(const QJsonObject &upgrade);
 

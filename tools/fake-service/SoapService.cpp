@@ -14,7 +14,8 @@ const QString ActionPrefix = QStringLiteral("urn:xmethods-delayed-quotes#");
 
 QString ServiceNamespace()
 {
-    return QStringLiteral("https://") + BuiltInServiceHost() + QStringLiteral("/app/SOAP_systray_client/wsdl.php");
+    return QStringLiteral("https://") + BuiltInServiceHost() +
+           QStringLiteral("/app/SOAP_systray_client/wsdl.php");
 }
 
 void SendXml(httplib::Response &response, int status, const QByteArray &xml)
@@ -53,11 +54,13 @@ QString RequestProblem(const TXmlElement &element, const QString &action)
     return QString();
 }
 
-void Serve(TServiceState &state, const QString &operation, const TXmlElement &input, httplib::Response &response)
+void Serve(TServiceState &state, const QString &operation, const TXmlElement &input,
+           httplib::Response &response)
 {
     try {
-        SendXml(response, 200, SoapEnvelope(ServiceNamespace(), operation + QStringLiteral("Response"),
-                                            state.Answer(operation, input)));
+        SendXml(response, 200,
+                SoapEnvelope(ServiceNamespace(), operation + QStringLiteral("Response"),
+                             state.Answer(operation, input)));
     } catch (const TSoapFault &fault) {
         SendFault(response, QStringLiteral("Client"), QString::fromStdString(fault.what()));
     }
@@ -69,8 +72,9 @@ void Behave(const TBehaviour &behaviour, TServiceState &state, TControl &control
     const QString operation = input.Name;
     switch (behaviour.Kind) {
     case TBehaviour::bkCode:
-        SendXml(response, 200, SoapEnvelope(ServiceNamespace(), operation + QStringLiteral("Response"),
-                                            TServiceState::CodeAnswer(operation, behaviour.Code, behaviour.Text)));
+        SendXml(response, 200,
+                SoapEnvelope(ServiceNamespace(), operation + QStringLiteral("Response"),
+                             TServiceState::CodeAnswer(operation, behaviour.Code, behaviour.Text)));
         return;
     case TBehaviour::bkFault:
         SendFault(response, QStringLiteral("Server"), behaviour.Text);

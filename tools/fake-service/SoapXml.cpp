@@ -77,9 +77,9 @@ QList<const TXmlElement *> TXmlElement::ChildrenNamed(const QString &name) const
 std::optional<TXmlElement> ReadSoapBody(const QByteArray &xml, QString &error)
 {
     // No network access and no entity substitution: the request is outside input.
-    std::unique_ptr<xmlDoc, TDocFree> doc(xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr,
-                                                        nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                                     XML_PARSE_NOWARNING));
+    std::unique_ptr<xmlDoc, TDocFree> doc(
+        xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         error = QStringLiteral("The request is not well-formed XML");
         return std::nullopt;
@@ -106,14 +106,15 @@ std::optional<TXmlElement> ReadSoapBody(const QByteArray &xml, QString &error)
 
 QString XmlEscape(const QString &text)
 {
-    QString escaped = text.toHtmlEscaped();  // &, <, >, "
+    QString escaped = text.toHtmlEscaped(); // &, <, >, "
     escaped.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
     return escaped;
 }
 
 QString XmlElement(const QString &name, const QString &text, const QString &type)
 {
-    const QString typeAttribute = type.isEmpty() ? QString() : QStringLiteral(" xsi:type=\"xsd:%1\"").arg(type);
+    const QString typeAttribute =
+        type.isEmpty() ? QString() : QStringLiteral(" xsi:type=\"xsd:%1\"").arg(type);
     return QStringLiteral("<%1%2>%3</%1>").arg(name, typeAttribute, XmlEscape(text));
 }
 
@@ -124,7 +125,8 @@ QString XmlInt(const QString &name, int value)
 
 QString XmlBool(const QString &name, bool value)
 {
-    return XmlElement(name, value ? QStringLiteral("true") : QStringLiteral("false"), QStringLiteral("boolean"));
+    return XmlElement(name, value ? QStringLiteral("true") : QStringLiteral("false"),
+                      QStringLiteral("boolean"));
 }
 
 QString XmlNil(const QString &name)

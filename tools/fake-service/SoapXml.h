@@ -8,13 +8,13 @@
 #include <optional>
 
 struct TXmlElement {
-    QString Name;       // local name
-    QString Namespace;  // empty when unqualified
-    QString Text;       // concatenated text content of the element itself
-    bool Nil = false;   // xsi:nil="true"
+    QString Name;      // local name
+    QString Namespace; // empty when unqualified
+    QString Text;      // concatenated text content of the element itself
+    bool Nil = false;  // xsi:nil="true"
     QList<TXmlElement> Children;
 
-    const TXmlElement *Child(const QString &name) const;  // the first child of that name, or null
+    const TXmlElement *Child(const QString &name) const; // the first child of that name, or null
     QList<const TXmlElement *> ChildrenNamed(const QString &name) const;
 };
 

@@ -170,28 +170,31 @@ QByteArray BuildArchive(const QJsonObject &upgrade, const QString &scenarioFolde
     }
     const QString archive = dir.filePath(QStringLiteral("upgrade.ktf"));
     TBz2Kta packer;
-    if (!dir.isValid() || !packer.Compress(upgrade.value("appId").toString("4"),
-                                           upgrade.value("newVersion").toString("2.4.0"), archive, root, list))
+    if (!dir.isValid() ||
+        !packer.Compress(upgrade.value("appId").toString("4"), upgrade.value("newVersion").toString("2.4.0"),
+                         archive, root, list))
         return {};
     QFile file(archive);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TUpgradeAnswer NewVersionAnswer(const QJsonObject &upgrade, const QString &command, const QString &scenarioFolder)
+TUpgradeAnswer NewVersionAnswer(const QJsonObject &upgrade, const QString &command,
+                                const QString &scenarioFolder)
 {
     TUpgradeAnswer answer;
     const bool download = command == QLatin1String("DOWNLOADNEWVERSION");
     const QByteArray archive = BuildArchive(upgrade, scenarioFolder);
     if (archive.isEmpty())
         return {99, QStringLiteral("The upgrade archive could not be made"), {}, {}};
-    answer.Params = {
-        {"HASNEWVERSION", download ? QStringLiteral("1") : QString::number(upgrade.value("hasNewVersion").toInt(1))},
-        {"FILEDATE", upgrade.value("fileDate").toString("2026-12-01 10:00:00")},
-        {"FILESIZE", QString::number(archive.size())},
-        {"NEWVERSION", upgrade.value("newVersion").toString("2.4.0")}};
+    answer.Params = {{"HASNEWVERSION", download ? QStringLiteral("1")
+                                                : QString::number(upgrade.value("hasNewVersion").toInt(1))},
+                     {"FILEDATE", upgrade.value("fileDate").toString("2026-12-01 10:00:00")},
+                     {"FILESIZE", QString::number(archive.size())},
+                     {"NEWVERSION", upgrade.value("newVersion").toString("2.4.0")}};
     if (download)
-        answer.Entries.append({QStringLiteral("upgrade.ktf"), archive,
-                               upgrade.value("compressArchive").toBool(true) ? SpecialCompressed : kKTSFlagSpecial});
+        answer.Entries.append(
+            {QStringLiteral("upgrade.ktf"), archive,
+             upgrade.value("compressArchive").toBool(true) ? SpecialCompressed : kKTSFlagSpecial});
     else
         answer.Entries.append({QStringLiteral("changelog.txt"), ToAnsi(upgrade.value("changeLog").toString()),
                                kKTSFlagSpecial});
@@ -201,7 +204,8 @@ TUpgradeAnswer NewVersionAnswer(const QJsonObject &upgrade, const QString &comma
 TUpgradeAnswer CommandAnswer(const QJsonObject &upgrade, const TUpgradeRequest &request,
                              const QString &scenarioFolder)
 {
-    if (request.Command != QLatin1String("GETNEWVERSION") && request.Command != QLatin1String("DOWNLOADNEWVERSION"))
+    if (request.Command != QLatin1String("GETNEWVERSION") &&
+        request.Command != QLatin1String("DOWNLOADNEWVERSION"))
         return {10, QStringLiteral("Unknown command %1").arg(request.Command), {}, {}};
     if (request.Version != QLatin1String("1.0"))
         return {2, QStringLiteral("Unsupported protocol version %1").arg(request.Version), {}, {}};
@@ -239,8 +243,8 @@ void SendContainer(httplib::Response &response, const TUpgradeAnswer &answer, co
     response.set_content(AnswerContainer(answer, command).toStdString(), "application/octet-stream");
 }
 
-void Serve(TServiceState &state, TControl &control, const QString &scenarioFolder, const httplib::Request &http,
-           httplib::Response &response)
+void Serve(TServiceState &state, TControl &control, const QString &scenarioFolder,
+           const httplib::Request &http, httplib::Response &response)
 {
     const std::optional<QByteArray> file =
         UploadedFile(QByteArray::fromStdString(http.body),
@@ -284,7 +288,7 @@ void RegisterUpgradeService(httplib::Server &server, TServiceState &state, TCont
     // The server would parse (and refuse) the multipart body itself; hide its type so the raw body arrives.
     server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &) {
         if (request.path == UpgradePath && request.has_header("Content-Type")) {
-            auto &headers = const_cast<httplib::Request &>(request).headers;  // the server's own object
+            auto &headers = const_cast<httplib::Request &>(request).headers; // the server's own object
             const std::string type = request.get_header_value("Content-Type");
             headers.erase("Content-Type");
             headers.emplace("Content-Type", "application/octet-stream");

@@ -63,8 +63,9 @@ bool ParseOptions(const QStringList &args, TOptions &options, QString &error)
         }
     }
     if (options.Scenario.isEmpty())
-        error = QStringLiteral("usage: fake-service --scenario FILE [--port N] [--http-port N] [--cert-out FILE] "
-                               "[--log-requests] [--bind ADDRESS]");
+        error =
+            QStringLiteral("usage: fake-service --scenario FILE [--port N] [--http-port N] [--cert-out FILE] "
+                           "[--log-requests] [--bind ADDRESS]");
     return error.isEmpty();
 }
 
@@ -72,7 +73,8 @@ bool WriteFile(const QString &path, const std::string &content)
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) &&
-           file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size()) &&
+           file.write(content.data(), static_cast<qint64>(content.size())) ==
+               static_cast<qint64>(content.size()) &&
            file.commit();
 }
 
@@ -148,6 +150,9 @@ int main(int argc, char *argv[])
         LogTo(https, "https");
         LogTo(http, "http");
     }
+    // Idle connections close soon, so stopping never waits long for a client that keeps one open.
+    https.set_keep_alive_timeout(1);
+    http.set_keep_alive_timeout(1);
     const std::string host = options.Bind.toStdString();
     const int httpsPort = Bind(https, host, options.Port);
     const int httpPort = Bind(http, host, options.HttpPort);
@@ -161,7 +166,7 @@ int main(int argc, char *argv[])
 
     int received = 0;
     sigwait(&stopSignals, &received);
-    control.Shutdown();  // releases stalled requests so the servers can stop
+    control.Shutdown(); // releases stalled requests so the servers can stop
     https.stop();
     http.stop();
     httpsThread.join();

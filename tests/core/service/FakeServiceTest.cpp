@@ -37,8 +37,8 @@ size_t Append(char *data, size_t size, size_t count, void *target)
 }
 
 // caFile empty: only the system's trust store.
-THttpResult Post(const QString &url, const QByteArray &soapAction, const QByteArray &body, const QString &caFile,
-                 long timeoutMs = 20000)
+THttpResult Post(const QString &url, const QByteArray &soapAction, const QByteArray &body,
+                 const QString &caFile, long timeoutMs = 20000)
 {
     THttpResult result;
     CURL *curl = curl_easy_init();
@@ -147,8 +147,10 @@ TEST_F(FakeServiceTest, SignInAnswersByCredentialsAndVersion)
         {Auth, "0", "17"},
         {"<Version>1.0.0-beta</Version><UserName>anna</UserName><Password>s3cret</Password>", "1", "0"},
         {"<Version>1.0.0-beta</Version><UserName>nobody</UserName><Password>x</Password>", "1", "0"},
-        {"<Version>1.0.0-beta</Version><UserName>bob@example.com</UserName><Password>pw</Password>", "0", "18"},
-        {"<Version>0.9</Version><UserName>anna</UserName><Password>s3cret &amp; &lt;pass&gt;</Password>", "2", "0"},
+        {"<Version>1.0.0-beta</Version><UserName>bob@example.com</UserName><Password>pw</Password>", "0",
+         "18"},
+        {"<Version>0.9</Version><UserName>anna</UserName><Password>s3cret &amp; &lt;pass&gt;</Password>", "2",
+         "0"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Auth.toStdString());
@@ -187,7 +189,7 @@ TEST_F(FakeServiceTest, ScriptedFailures)
         QJsonObject Body;
         CURLcode Curl;
         long Status;
-        QString Check;  // expected faultstring ("<not XML>" when the body does not parse), or empty
+        QString Check; // expected faultstring ("<not XML>" when the body does not parse), or empty
     };
     const TCase cases[] = {
         {"fault", {{"operation", "GetUserID"}, {"faultString", "Boom <now>"}}, CURLE_OK, 500, "Boom <now>"},
@@ -246,9 +248,11 @@ TEST_F(FakeServiceTest, MalformedRequestsGetAClientFault)
     };
     const TCase cases[] = {
         {"action of another operation", "urn:xmethods-delayed-quotes#GetLogs", Envelope("GetUserID", Auth)},
-        {"wrong namespace", "urn:xmethods-delayed-quotes#GetUserID", Envelope("GetUserID", Auth, "urn:other")},
+        {"wrong namespace", "urn:xmethods-delayed-quotes#GetUserID",
+         Envelope("GetUserID", Auth, "urn:other")},
         {"qualified child", "urn:xmethods-delayed-quotes#GetUserID",
-         Envelope("GetUserID", "<q:Version>1.0.0-beta</q:Version><UserName>anna</UserName><Password>x</Password>")},
+         Envelope("GetUserID",
+                  "<q:Version>1.0.0-beta</q:Version><UserName>anna</UserName><Password>x</Password>")},
         {"missing password", "urn:xmethods-delayed-quotes#GetUserID",
          Envelope("GetUserID", "<Version>1.0.0-beta</Version><UserName>anna</UserName>")},
         {"not XML", "urn:xmethods-delayed-quotes#GetUserID", "<soap:Envelope"},
@@ -268,12 +272,15 @@ TEST_F(FakeServiceTest, LogEventsUnseenReadAndDeleted)
     THttpResult logs = Call("GetLogs", noView);
     EXPECT_EQ(XPath(logs.Body, "//z:GetLogsResponse/LogList/LogClass"), QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(First(logs.Body, "//z:GetLogsResponse/HasUnseen"), "true");
-    EXPECT_EQ(First(Call("GetLogs", view).Body, "//HasUnseen"), "false") << "the viewing call records the view";
+    EXPECT_EQ(First(Call("GetLogs", view).Body, "//HasUnseen"), "false")
+        << "the viewing call records the view";
     EXPECT_EQ(First(Call("GetLogs", noView).Body, "//HasUnseen"), "false");
 
-    const QJsonObject added = fake->Control(
-        "log-event", {{"user", "anna"}, {"logClass", 1}, {"changeType", 7}, {"taskTitle", "Report"},
-                      {"changeInfo", "a&b.pdf"}});
+    const QJsonObject added = fake->Control("log-event", {{"user", "anna"},
+                                                          {"logClass", 1},
+                                                          {"changeType", 7},
+                                                          {"taskTitle", "Report"},
+                                                          {"changeInfo", "a&b.pdf"}});
     logs = Call("GetLogs", noView);
     EXPECT_EQ(First(logs.Body, "//HasUnseen"), "true");
     EXPECT_EQ(First(logs.Body, "//LogList[last()]/ID"), QString::number(added.value("id").toInt()));
@@ -283,7 +290,8 @@ TEST_F(FakeServiceTest, LogEventsUnseenReadAndDeleted)
     EXPECT_EQ(First(Call("MarkLogRead", mark).Body, "//z:MarkLogReadResponse/Code"), "0");
     EXPECT_EQ(First(Call("DeleteReadLogs", Auth).Body, "//z:DeleteReadLogsResponse/Code"), "0");
     logs = Call("GetLogs", noView);
-    EXPECT_EQ(XPath(logs.Body, "//LogList/ID"), QStringList({"3", "4", QString::number(added.value("id").toInt())}))
+    EXPECT_EQ(XPath(logs.Body, "//LogList/ID"),
+              QStringList({"3", "4", QString::number(added.value("id").toInt())}))
         << "event 1 was read in the scenario, event 2 just now";
 }
 
@@ -297,8 +305,9 @@ TEST_F(FakeServiceTest, TasksWorkTimesAndDone)
     tasks = Call("GetTasksOfFolder", folder + "<WithWorkTimes>true</WithWorkTimes>");
     EXPECT_EQ(First(tasks.Body, "//TaskList[ID=101]/WorkSeconds"), "3600");
     EXPECT_EQ(First(tasks.Body, "//TaskList[ID=101]/TodayWorkSeconds"), "600");
-    EXPECT_EQ(XPath(Call("GetTasksOfFolder", "<Auth>" + Auth + "</Auth><FolderID>3</FolderID>").Body, "//TaskList"),
-              QStringList());
+    EXPECT_EQ(
+        XPath(Call("GetTasksOfFolder", "<Auth>" + Auth + "</Auth><FolderID>3</FolderID>").Body, "//TaskList"),
+        QStringList());
 
     const THttpResult timed = Call("GetTimedTasks", Auth);
     EXPECT_EQ(XPath(timed.Body, "//TaskList[ID=202]/DueDate/@xsi:nil"), QStringList({"true"}));
@@ -307,7 +316,8 @@ TEST_F(FakeServiceTest, TasksWorkTimesAndDone)
     EXPECT_NEAR(QDateTime::currentDateTimeUtc().secsTo(due), 12 * 60, 60) << "due in 12 minutes";
 
     const auto setDone = [](int id) {
-        return Call("SetTaskDone", QStringLiteral("<Auth>%1</Auth><TaskID>%2</TaskID><Done>true</Done>").arg(Auth).arg(id));
+        return Call("SetTaskDone",
+                    QStringLiteral("<Auth>%1</Auth><TaskID>%2</TaskID><Done>true</Done>").arg(Auth).arg(id));
     };
     EXPECT_EQ(First(setDone(103).Body, "//z:SetTaskDoneResponse/Code"), "3") << "delegated by someone else";
     EXPECT_EQ(First(setDone(101).Body, "//z:SetTaskDoneResponse/Code"), "0");
@@ -319,12 +329,13 @@ TEST_F(FakeServiceTest, StatusLogsStoredAndReturned)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString records =
-        QStringLiteral("<StatusLogList><ID>0</ID><StartDate>%1</StartDate><EndDate>%2</EndDate><Status>2</Status>"
-                       "<TaskID>101</TaskID><Description>d</Description><TaskTitle>Quarterly report</TaskTitle>"
-                       "</StatusLogList>"
-                       "<StatusLogList><ID>-1</ID><StartDate>%2</StartDate><EndDate xsi:nil=\"true\" "
-                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/><Status>3</Status><TaskID>0</TaskID>"
-                       "<Description></Description><TaskTitle></TaskTitle></StatusLogList>")
+        QStringLiteral(
+            "<StatusLogList><ID>0</ID><StartDate>%1</StartDate><EndDate>%2</EndDate><Status>2</Status>"
+            "<TaskID>101</TaskID><Description>d</Description><TaskTitle>Quarterly report</TaskTitle>"
+            "</StatusLogList>"
+            "<StatusLogList><ID>-1</ID><StartDate>%2</StartDate><EndDate xsi:nil=\"true\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/><Status>3</Status><TaskID>0</TaskID>"
+            "<Description></Description><TaskTitle></TaskTitle></StatusLogList>")
             .arg(UtcText(now.addSecs(-3600)), UtcText(now.addSecs(-600)));
     const THttpResult stored = Call("SetStatusLogs", "<Auth>" + Auth + "</Auth>" + records);
     const QStringList ids = XPath(stored.Body, "//z:SetStatusLogsResponse/StatusLogList/ID");
@@ -334,14 +345,16 @@ TEST_F(FakeServiceTest, StatusLogsStoredAndReturned)
 
     const QDate day = now.addSecs(-3600).toOffsetFromUtc(3600).date();
     const auto statusLogs = [](const QDate &from) {
-        return Call("GetStatusLogs", "<Auth>" + Auth + "</Auth><DateFrom>" + from.toString(Qt::ISODate) + "</DateFrom>");
+        return Call("GetStatusLogs",
+                    "<Auth>" + Auth + "</Auth><DateFrom>" + from.toString(Qt::ISODate) + "</DateFrom>");
     };
     const THttpResult today = statusLogs(day);
     EXPECT_TRUE(XPath(today.Body, "//StatusLogList/ID").contains(ids[0]));
     const QString end =
         First(today.Body, QStringLiteral("//StatusLogList[ID=%1]/EndDate").arg(ids[0]).toUtf8().constData());
     EXPECT_TRUE(end.endsWith("+01:00")) << end.toStdString() << ": written with the service's offset";
-    EXPECT_EQ(QDateTime::fromString(end, Qt::ISODate), QDateTime::fromString(UtcText(now.addSecs(-600)), Qt::ISODate));
+    EXPECT_EQ(QDateTime::fromString(end, Qt::ISODate),
+              QDateTime::fromString(UtcText(now.addSecs(-600)), Qt::ISODate));
     const THttpResult tomorrow = statusLogs(day.addDays(1));
     EXPECT_EQ(XPath(tomorrow.Body, "//StatusLogList/ID"), QStringList({"-1"})) << "only the running period";
     EXPECT_EQ(XPath(tomorrow.Body, "//StatusLogList/Status"), QStringList({"3"}));

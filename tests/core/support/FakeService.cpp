@@ -7,15 +7,15 @@
 
 #include <curl/curl.h>
 
-#include <cstring>
-#include <vector>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -121,8 +121,9 @@ void FakeService::Start(const QString &program, const QString &scenarioFile)
         fStartError = QStringLiteral("no temporary folder or pipe");
         return;
     }
-    const QList<QByteArray> args = {QFile::encodeName(program), "--scenario", QFile::encodeName(scenarioFile),
-                                    "--cert-out", QFile::encodeName(CaFile()), "--log-requests"};
+    const QList<QByteArray> args = {QFile::encodeName(program),      "--scenario",
+                                    QFile::encodeName(scenarioFile), "--cert-out",
+                                    QFile::encodeName(CaFile()),     "--log-requests"};
     std::vector<char *> argv;
     for (const QByteArray &arg : args)
         argv.push_back(const_cast<char *>(arg.constData()));
@@ -133,14 +134,16 @@ void FakeService::Start(const QString &program, const QString &scenarioFile)
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     // The request log would drown the test output; it stays in a file for a failing start.
     const QByteArray logFile = QFile::encodeName(LogFile());
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int error = posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     fStdout = pipeFds[0];
     if (error != 0) {
         fPid = -1;
-        fStartError = QStringLiteral("cannot start %1: %2").arg(program, QString::fromLocal8Bit(strerror(error)));
+        fStartError =
+            QStringLiteral("cannot start %1: %2").arg(program, QString::fromLocal8Bit(strerror(error)));
     }
 }
 
@@ -155,17 +158,19 @@ bool FakeService::WaitForReady()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReadyTimeoutMs);
     QByteArray output;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd fd{fStdout, POLLIN, 0};
         if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
-            fStartError = QStringLiteral("no READY within 10 s; output: ") + QString::fromLocal8Bit(output) + logText();
+            fStartError =
+                QStringLiteral("no READY within 10 s; output: ") + QString::fromLocal8Bit(output) + logText();
             return false;
         }
         char buffer[256];
         const ssize_t count = read(fStdout, buffer, sizeof buffer);
         if (count <= 0) {
-            fStartError = QStringLiteral("the program ended; output: ") + QString::fromLocal8Bit(output) + logText();
+            fStartError =
+                QStringLiteral("the program ended; output: ") + QString::fromLocal8Bit(output) + logText();
             return false;
         }
         output.append(buffer, count);

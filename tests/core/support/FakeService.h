@@ -55,14 +55,14 @@ public:
     FakeService &operator=(const FakeService &) = delete;
 
     bool IsRunning() const { return fHttpsPort != 0; }
-    QString StartError() const { return fStartError; }  // why it is not running
+    QString StartError() const { return fStartError; } // why it is not running
     int HttpsPort() const { return fHttpsPort; }
     int HttpPort() const { return fHttpPort; }
-    QString CaFile() const;                                 // PEM of the program's certificate
-    QString LogFile() const;                                // what the program wrote to stderr
-    QString ServiceHost() const;                            // "127.0.0.1:<https port>"
-    QString UpgradeHost() const;                            // "127.0.0.1:<http port>"
-    QString ServiceUrl() const;                             // https://127.0.0.1:<port>/app/SOAP_systray_client/
+    QString CaFile() const;      // PEM of the program's certificate
+    QString LogFile() const;     // what the program wrote to stderr
+    QString ServiceHost() const; // "127.0.0.1:<https port>"
+    QString UpgradeHost() const; // "127.0.0.1:<http port>"
+    QString ServiceUrl() const;  // https://127.0.0.1:<port>/app/SOAP_systray_client/
 
     QJsonObject Control(const QString &path, const QJsonObject &body = {}) const;
     QList<FakeRequest> Requests() const;
