@@ -11,22 +11,60 @@ const QString ProtocolVersion = QStringLiteral("1.0.0-beta");
 
 struct TOperation {
     const char *Name;
+    const char *Children;     // the input element's children in order; "?" optional, "*" repeated
     const char *EmptyPayload; // what follows the Response in an answer that only carries a code
     bool ResponseIsWhole;     // the output element is a TResponse itself (Code, Text directly)
     bool AuthIsWhole;         // the input element is the authentication block itself
 };
 
+const char *const AuthChildren = "Version UserName Password";
+const char *const StatusLogChildren = "ID StartDate EndDate? Status TaskID Description TaskTitle";
+
 const TOperation Operations[] = {
-    {"GetLogs", "<HasUnseen xsi:type=\"xsd:boolean\">false</HasUnseen>", false, false},
-    {"GetTasksOfFolder", "", false, false},
-    {"MarkLogRead", "", true, false},
-    {"DeleteReadLogs", "", true, true},
-    {"GetUserID", "<UserID xsi:type=\"xsd:int\">0</UserID>", false, true},
-    {"GetTimedTasks", "", false, true},
-    {"SetTaskDone", "", true, false},
-    {"GetStatusLogs", "", false, false},
-    {"SetStatusLogs", "", false, false},
+    {"GetLogs", "Auth SetLogViewLastTime", "<HasUnseen xsi:type=\"xsd:boolean\">false</HasUnseen>", false,
+     false},
+    {"GetTasksOfFolder", "Auth FolderID WithWorkTimes?", "", false, false},
+    {"MarkLogRead", "Auth LogID Read", "", true, false},
+    {"DeleteReadLogs", AuthChildren, "", true, true},
+    {"GetUserID", AuthChildren, "<UserID xsi:type=\"xsd:int\">0</UserID>", false, true},
+    {"GetTimedTasks", AuthChildren, "", false, true},
+    {"SetTaskDone", "Auth TaskID Done", "", true, false},
+    {"GetStatusLogs", "Auth DateFrom", "", false, false},
+    {"SetStatusLogs", "Auth StatusLogList*", "", false, false},
 };
+
+// The children must follow the pattern exactly: in order, each required one once.
+void CheckChildren(const TXmlElement &element, const QString &pattern)
+{
+    qsizetype next = 0;
+    const auto nameAt = [&element](qsizetype i) {
+        return i < element.Children.size() ? element.Children[i].Name : QString();
+    };
+    for (QString token : pattern.split(QLatin1Char(' '))) {
+        const QChar mark = token.back();
+        if (mark == QLatin1Char('?') || mark == QLatin1Char('*'))
+            token.chop(1);
+        else if (nameAt(next) != token)
+            throw TSoapFault(
+                QStringLiteral("%1 expects %2 at position %3").arg(element.Name, token).arg(next + 1));
+        while (nameAt(next) == token) {
+            ++next;
+            if (mark != QLatin1Char('*'))
+                break;
+        }
+    }
+    if (next < element.Children.size())
+        throw TSoapFault(QStringLiteral("Unexpected element %1 in %2").arg(nameAt(next), element.Name));
+}
+
+void CheckRequest(const TOperation &operation, const TXmlElement &input)
+{
+    CheckChildren(input, QLatin1String(operation.Children));
+    if (const TXmlElement *auth = input.Child(QStringLiteral("Auth")))
+        CheckChildren(*auth, QLatin1String(AuthChildren));
+    for (const TXmlElement *log : input.ChildrenNamed(QStringLiteral("StatusLogList")))
+        CheckChildren(*log, QLatin1String(StatusLogChildren));
+}
 
 const TOperation *FindOperation(const QString &name)
 {
@@ -183,6 +221,7 @@ QString TServiceState::Answer(const QString &operation, const TXmlElement &input
     const TOperation *op = FindOperation(operation);
     if (!op)
         throw TSoapFault(QStringLiteral("Unknown operation %1").arg(operation));
+    CheckRequest(*op, input);
     const TXmlElement &auth = op->AuthIsWhole ? input : Required(input, QStringLiteral("Auth"));
     const QString version = Required(auth, QStringLiteral("Version")).Text;
     const QString userName = Required(auth, QStringLiteral("UserName")).Text;

@@ -78,7 +78,8 @@ struct TDocFree {
 QStringList XPath(const QByteArray &xml, const char *expression)
 {
     std::unique_ptr<xmlDoc, TDocFree> doc(
-        xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
+        xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc)
         return {QStringLiteral("<not XML>")};
     xmlXPathContext *context = xmlXPathNewContext(doc.get());
@@ -253,6 +254,10 @@ TEST_F(FakeServiceTest, MalformedRequestsGetAClientFault)
         {"qualified child", "urn:xmethods-delayed-quotes#GetUserID",
          Envelope("GetUserID",
                   "<q:Version>1.0.0-beta</q:Version><UserName>anna</UserName><Password>x</Password>")},
+        {"children out of order", "urn:xmethods-delayed-quotes#MarkLogRead",
+         Envelope("MarkLogRead", "<Auth>" + Auth + "</Auth><Read>true</Read><LogID>2</LogID>")},
+        {"unknown child", "urn:xmethods-delayed-quotes#GetTimedTasks",
+         Envelope("GetTimedTasks", Auth + "<FolderID>2</FolderID>")},
         {"missing password", "urn:xmethods-delayed-quotes#GetUserID",
          Envelope("GetUserID", "<Version>1.0.0-beta</Version><UserName>anna</UserName>")},
         {"not XML", "urn:xmethods-delayed-quotes#GetUserID", "<soap:Envelope"},
