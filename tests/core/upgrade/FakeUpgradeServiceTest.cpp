@@ -4,10 +4,12 @@
 #include "Bz2Kta.h"
 #include "FakeService.h"
 #include "KTPFile.h"
+#include "UUpgradeCommand.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -140,14 +142,23 @@ TEST_F(FakeUpgradeServiceTest, AnswersByScenarioMode)
         QJsonObject Upgrade;
         QByteArray Request;
         long Status;
-        QByteArray Header;  // command.txt of the answer without TIME; empty: not a container
+        QByteArray Header; // command.txt of the answer without TIME; empty: not a container
     };
     const TCase cases[] = {
-        {"no new version", {{"mode", "none"}}, Command("GETNEWVERSION"), 200,
+        {"no new version",
+         {{"mode", "none"}},
+         Command("GETNEWVERSION"),
+         200,
          "CODE 0\r\nMESSAGE OK\r\nVERSION 1.0\r\nCOMMAND GETNEWVERSION\r\nHASNEWVERSION 0\r\n"},
-        {"code", {{"mode", "code"}, {"code", 7}, {"message", "Nincs jogosultság"}}, Command("GETNEWVERSION"), 200,
+        {"code",
+         {{"mode", "code"}, {"code", 7}, {"message", "Nincs jogosultság"}},
+         Command("GETNEWVERSION"),
+         200,
          "CODE 7\r\nMESSAGE Nincs jogosults\xc3\xa1g\r\nVERSION 1.0\r\nCOMMAND GETNEWVERSION\r\n"},
-        {"other program", {{"mode", "new"}}, Command("GETNEWVERSION", "5"), 200,
+        {"other program",
+         {{"mode", "new"}},
+         Command("GETNEWVERSION", "5"),
+         200,
          "CODE 5\r\nMESSAGE Unknown program\r\nVERSION 1.0\r\nCOMMAND GETNEWVERSION\r\n"},
         {"proxy", {{"mode", "http407"}}, Command("GETNEWVERSION"), 407, ""},
         {"server error", {{"mode", "http500"}}, Command("DOWNLOADNEWVERSION"), 500, ""},
@@ -208,6 +219,34 @@ TEST_F(FakeUpgradeServiceTest, RequestsLoggedAndControlsApply)
     fake->Control("drop", {{"operation", "DOWNLOADNEWVERSION"}});
     EXPECT_EQ(PostCommand(fake->HttpPort(), Command("DOWNLOADNEWVERSION")).Curl, CURLE_GOT_NOTHING);
     EXPECT_EQ(PostCommand(fake->HttpPort(), Command("GETNEWVERSION")).Status, 200);
+}
+
+TEST_F(FakeUpgradeServiceTest, ServesTheProgramsUpgradeCommand)
+{
+    const QString url = "http://" + fake->UpgradeHost() + "/kcprg/cl_kcprg.php";
+    fake->Control("upgrade", NewVersion());
+    TUpgradeCommand check;
+    ASSERT_EQ(check.GetNewVersion(url, "anna", 4, "2.3.01"), crSuccess);
+    EXPECT_TRUE(check.HasNewVersion());
+    EXPECT_EQ(check.NewVersion(), "2.4.0");
+    EXPECT_EQ(check.NewVersionDate(), "2026-12-01");
+    EXPECT_EQ(check.ChangeLog(), "Faster start; \u00e1 \u00e9");
+
+    QTemporaryDir dir;
+    TUpgradeCommand download;
+    ASSERT_EQ(download.DownloadNewVersion(url, "anna", 4, "2.3.01", dir.filePath("upgrade.ktf")), crSuccess);
+    EXPECT_TRUE(download.HasNewVersion());
+    EXPECT_EQ(QFileInfo(download.UpgradeFileName()).size(), check.NewVersionSize());
+
+    const struct {
+        const char *Mode;
+        int Result;
+    } failures[] = {{"http407", crProxyAuthentication}, {"http500", crNoAnswer}, {"garbage", crNoAnswer}};
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.Mode);
+        fake->Control("upgrade", {{"mode", failure.Mode}});
+        EXPECT_EQ(TUpgradeCommand().GetNewVersion(url, "anna", 4, "2.3.01"), failure.Result);
+    }
 }
 
 } // namespace
