@@ -150,9 +150,13 @@ int main(int argc, char *argv[])
         LogTo(https, "https");
         LogTo(http, "http");
     }
-    // Idle connections close soon, so stopping never waits long for a client that keeps one open.
-    https.set_keep_alive_timeout(1);
-    http.set_keep_alive_timeout(1);
+    for (httplib::Server *server : {static_cast<httplib::Server *>(&https), &http}) {
+        // Idle connections close soon, so stopping never waits long for a client that keeps one open.
+        server->set_keep_alive_timeout(1);
+        server->set_payload_max_length(256 * 1024 * 1024);
+        // Stalled requests hold a worker each; enough workers keep /control/reset reachable meanwhile.
+        server->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    }
     const std::string host = options.Bind.toStdString();
     const int httpsPort = Bind(https, host, options.Port);
     const int httpPort = Bind(http, host, options.HttpPort);
