@@ -178,12 +178,11 @@ TEST_F(LogListTest, IsReadWithoutCommunicatorChangesNothing)
 
 TEST_F(LogListTest, JumpToOpensTheEventPageOnTheServiceHost)
 {
-    qputenv("ZENTRIO_SERVICE_HOST", "svc.example");
+    TScopedServiceHost host("svc.example");
     QStringList opened;
     SetOpenUrlFunction([&](const QString &url) { opened << url; });
     TVelkoLog(nullptr, MakeLog(1234)).JumpTo();
     SetOpenUrlFunction({});
-    qunsetenv("ZENTRIO_SERVICE_HOST");
     EXPECT_EQ(opened, QStringList{"https://svc.example/app/php/systray.php?operation=showlog&logid=1234"});
 }
 

@@ -290,13 +290,12 @@ public:
 
 TEST_F(TaskListTest, JumpToOpensTheTaskPageOnTheServiceHost)
 {
-    qputenv("ZENTRIO_SERVICE_HOST", "svc.example:8443");
     QStringList opened;
     {
+        TScopedServiceHost host("svc.example:8443");
         ScopedOpener opener([&](const QString &url) { opened << url; });
         TVelkoTask(nullptr, MakeTask(42, std::nullopt)).JumpTo();
     }
-    qunsetenv("ZENTRIO_SERVICE_HOST");
     EXPECT_EQ(opened,
               QStringList{"https://svc.example:8443/app/php/systray.php?operation=showtask&taskid=42"});
 }
