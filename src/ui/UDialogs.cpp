@@ -4,6 +4,7 @@
 #include "UConfirmationForm.h"
 #include "UDateTime.h"
 #include "UMessageForm.h"
+#include "UTrace.h"
 
 #include <QPointer>
 #include <QVector>
@@ -47,6 +48,8 @@ private:
 bool ShowMessage(TMsgDlgType MessageType, const QString &MessageText, const QString &MoreInformation,
                  TOtherButtonType OtherButtonType)
 {
+    qCInfo(lcTrace).noquote() << "message:" << MessageText << "|" << MoreInformation
+                              << (gDialogsCancelled ? "(cancelled)" : "");
     if (gDialogsCancelled)
         return false;
     TMessageForm form;
@@ -70,6 +73,8 @@ bool ShowMessage(TMsgDlgType MessageType, const QString &MessageText, const QStr
 TModalResult Confirmation(TMsgDlgType MessageType, const QString &ConfirmationText,
                           const QString &MoreInformation)
 {
+    qCInfo(lcTrace).noquote() << "confirmation:" << ConfirmationText << "|" << MoreInformation
+                              << (gDialogsCancelled ? "(cancelled)" : "");
     if (gDialogsCancelled)
         return mrNo;
     TConfirmationForm form;

@@ -31,7 +31,6 @@
 #include <QTimer>
 #include <QWidgetAction>
 
-#include <cstdlib>
 #include <exception>
 
 TMainForm *MainForm = nullptr;
@@ -45,7 +44,6 @@ constexpr int AnimationMs = 500;
 constexpr int MainFormWidth = 306;
 constexpr int PopupLogoTag = 1000;
 constexpr int PopupLogoHeight = 42;
-constexpr int PurgeThreshold = 100;
 constexpr int DefaultBalloonWidth = 600;
 constexpr int NarrowestBalloonWidth = 199; // widths up to this one fall back to the default
 const QColor PopupLogoBackground(242, 242, 242);
@@ -248,8 +246,7 @@ void TMainForm::FormCreate()
     RunStep([this] { AppDir = QCoreApplication::applicationDirPath(); });
     RunStep([this] {
         Config = std::make_unique<TConfig>(GetUserFilePath(QStringLiteral("velkoNotifier.ini")), 0);
-        fUpgrade = std::make_unique<TUpgradeOrchestrator>(
-            *Config, [this] { Stop(); }, [] { std::_Exit(0); });
+        fUpgrade = std::make_unique<TUpgradeOrchestrator>(*Config, [this] { Stop(); });
     });
     RunStep([this] {
         if (!Config->velkoToZentrio_Done())
@@ -493,11 +490,7 @@ void TMainForm::FormClose()
     if (!LocalState || fStopped)
         return;
     qCInfo(lcTrace) << "exit: writing the state files";
-    if (LocalState->LogIDList.size() > PurgeThreshold)
-        LocalState->PurgeLogIDList();
-    LocalState->SaveLogIDList();
-    LocalState->SaveVisitedAlertIDList();
-    LocalState->SaveStatusLogData();
+    LocalState->SaveOnClose();
 }
 
 void TMainForm::FormDestroy()
