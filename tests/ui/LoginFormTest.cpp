@@ -126,6 +126,7 @@ void LoginFormTest::init()
 void LoginFormTest::cleanup()
 {
     SetOpenUrlFunction({});
+    qputenv("ZENTRIO_SERVICE_HOST", fService->ServiceHost().toLatin1());
 }
 
 std::unique_ptr<TSystrayCommunicator> LoginFormTest::Communicator(const QString &url) const
@@ -361,7 +362,6 @@ void LoginFormTest::links()
 {
     QFETCH(QString, label);
     QFETCH(QString, url);
-    const QByteArray savedHost = qgetenv("ZENTRIO_SERVICE_HOST");
     qputenv("ZENTRIO_SERVICE_HOST", "pages.example:8443");
     QStringList opened;
     SetOpenUrlFunction([&opened](const QString &address) { opened << address; });
@@ -370,7 +370,6 @@ void LoginFormTest::links()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     Click(&form, qPrintable(label));
-    qputenv("ZENTRIO_SERVICE_HOST", savedHost);
     QCOMPARE(opened, QStringList{url});
     QVERIFY(form.isVisible());
 }
