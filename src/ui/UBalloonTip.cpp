@@ -88,13 +88,18 @@ void TBalloonTip::Layout()
 {
     const int textWidth = TextWidth();
     const QRect bound(0, 0, textWidth, 100000);
-    const QRect title = QFontMetrics(TitleFont(font())).boundingRect(bound, Qt::TextWordWrap, Title);
-    const QRect text =
-        QFontMetrics(font()).boundingRect(bound, Qt::TextWordWrap, Prompt.join(QLatin1Char('\n')));
+    const QFontMetrics titleMetrics(TitleFont(font()));
+    const QFontMetrics textMetrics(font());
+    const QRect title = titleMetrics.boundingRect(bound, Qt::TextWordWrap, Title);
+    const QRect text = textMetrics.boundingRect(bound, Qt::TextWordWrap, Prompt.join(QLatin1Char('\n')));
     fTextSize = QSize(std::max(title.width(), text.width()), title.height() + Padding / 2 + text.height());
 
+    // Text that has to wrap takes the whole width; shorter text makes the tip only as wide as its longest line.
+    int natural = titleMetrics.horizontalAdvance(Title);
+    for (const QString &line : Prompt)
+        natural = std::max(natural, textMetrics.horizontalAdvance(line));
     const int iconSpace = BalloonIcon == bNoIcon ? 0 : IconSize + IconGap;
-    const int width = std::min(MaxTipWidth, fTextSize.width() + iconSpace + 2 * Padding);
+    const int width = std::min(MaxTipWidth, natural + iconSpace + 2 * Padding);
     const int bodyHeight = std::max(fTextSize.height(), IconSize) + 2 * Padding;
     const QScreen *screen = QGuiApplication::screenAt(fTarget);
     if (!screen)

@@ -1,0 +1,117 @@
+// The balloon tip: where it points, how wide it gets, how long it stays and how it closes.
+
+#include "UBalloonTip.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+class BalloonTipTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void closeDelay_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("timeOut");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("time-out") << int(acTimeOut) << 1500 << 500 << 1500;
+        QTest::newRow("auto, short text keeps the time-out") << int(acAutoCalc) << 5000 << 10 << 5000;
+        QTest::newRow("auto, long text 80 ms a character") << int(acAutoCalc) << 5000 << 100 << 8000;
+        QTest::newRow("auto, at most 30 s") << int(acAutoCalc) << 5000 << 1000 << 30000;
+        QTest::newRow("none stays") << int(acNone) << 5000 << 10 << 0;
+        QTest::newRow("action stays") << int(acAction) << 5000 << 10 << 0;
+    }
+
+    void closeDelay()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, timeOut);
+        QFETCH(int, characters);
+        QFETCH(int, delay);
+        TBalloonTip tip;
+        tip.AutoCloseMode = TAutoCloseMode(mode);
+        tip.TimeOut = timeOut;
+        tip.Title = QString(characters / 2, 'x');
+        tip.Prompt = {QString(characters - characters / 2, 'y')};
+        QCOMPARE(tip.CloseDelay(), delay);
+    }
+
+    void closesAfterItsTimeOut()
+    {
+        TBalloonTip tip;
+        tip.AutoCloseMode = acTimeOut;
+        tip.TimeOut = 300;
+        tip.Title = "Saved";
+        tip.Prompt = {"The settings were saved."};
+        tip.Show(200, 200);
+        QVERIFY(tip.isVisible());
+        QTest::qWait(100);
+        QVERIFY(tip.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(tip.isHidden(), 1000);
+    }
+
+    void clickCloses()
+    {
+        TBalloonTip tip;
+        tip.AutoCloseMode = acAction;
+        tip.Title = "Hint";
+        tip.Prompt = {"Click me"};
+        tip.Show(100, 100);
+        QTest::qWait(50);
+        QVERIFY(tip.isVisible());
+        QTest::mouseClick(&tip, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QVERIFY(!tip.isVisible());
+    }
+
+    // Below the point where it fits (tail up, top at the point), else above it (bottom at the point).
+    void pointsAtThePoint()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        TBalloonTip tip;
+        tip.Title = "Title";
+        tip.Prompt = {"one", "two"};
+        tip.Show(300, 100);
+        QCOMPARE(tip.y(), 100);
+        QVERIFY(tip.x() <= 300 && tip.x() + tip.width() > 300);
+        QDir().mkpath(ZN_SCREENSHOT_DIR);
+        tip.grab().save(QStringLiteral(ZN_SCREENSHOT_DIR "/balloon-tip.png"));
+
+        tip.Show(300, screen.bottom() - 5);
+        QCOMPARE(tip.y() + tip.height(), screen.bottom() - 5);
+    }
+
+    void pointsAtAControl()
+    {
+        QWidget control;
+        control.setGeometry(400, 300, 80, 20);
+        control.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&control));
+        TBalloonTip tip;
+        tip.Title = "Here";
+        tip.Prompt = {"at the control"};
+        tip.Show(&control);
+        QCOMPARE(tip.y(), control.mapToGlobal(QPoint(0, control.height())).y());
+    }
+
+    // Long text wraps inside MaxTipWidth; short text makes a narrow tip.
+    void width()
+    {
+        TBalloonTip tip;
+        tip.MaxTipWidth = 250;
+        tip.Title = "Title";
+        tip.Prompt = {QString("many words ").repeated(40)};
+        tip.Show(100, 100);
+        QCOMPARE(tip.width(), 250);
+        const int wrappedHeight = tip.height();
+        tip.Prompt = {"short"};
+        tip.Show(100, 100);
+        QVERIFY(tip.width() < 250);
+        QVERIFY(tip.height() < wrappedHeight);
+    }
+};
+
+QTEST_MAIN(BalloonTipTest)
+#include "BalloonTipTest.moc"

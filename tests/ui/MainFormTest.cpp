@@ -1,0 +1,368 @@
+// The main form: the first sign-in's outcomes, stopping during start-up, the first start, Exit, the connection
+// monitor with its balloons, the balloon tips and the application-wide error report.
+
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+#include "UApplication.h"
+#include "UAutostart.h"
+#include "UDialogs.h"
+#include "UHosts.h"
+#include "ULocalState.h"
+#include "USystrayCommunicator.h"
+#include "UWindowsVersion.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<FakeService> gService;
+
+// An object whose event handler raises what the test asks for.
+class Thrower : public QObject {
+public:
+    std::function<void()> Throw;
+    int Handled = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        ++Handled;
+        Throw();
+        return true;
+    }
+};
+
+QString Kinds(const QList<SeenDialog> &seen)
+{
+    QStringList kinds;
+    for (const SeenDialog &dialog : seen)
+        kinds.append(dialog.Kind + QLatin1Char(':') + dialog.Text);
+    return kinds.join(" / ");
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
+        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
+    }
+    void cleanupTestCase() { gService.reset(); }
+    void init()
+    {
+        gService->Control("reset");
+        SetDialogsCancelled(false);
+        ClearEndRequest();
+        fHome = std::make_unique<ScopedHome>();
+    }
+    void cleanup()
+    {
+        SetDialogsCancelled(false);
+        fHome.reset();
+    }
+
+    void signInOutcomes_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<bool>("disconnected");
+
+        const QString loginError = "TMessageForm:Login error, make sure you typed";
+        const QString protocol = "TConfirmationForm:The program communication protoc";
+        const QString failed = "TConfirmationForm:Failed to communicate with the ";
+        QTest::newRow("0 signed in") << "" << 0 << QList<int>{} << QStringList{} << false << false;
+        QTest::newRow("1 refused, login cancelled")
+            << "response-code" << 1 << QList<int>{mrOk, QDialog::Rejected}
+            << QStringList{loginError, "TUserLoginForm:"} << true << false;
+        QTest::newRow("2 protocol, no upgrade wanted")
+            << "response-code" << 2 << QList<int>{mrNo} << QStringList{protocol} << true << true;
+        QTest::newRow("3 go on disconnected")
+            << "response-code" << 3 << QList<int>{mrYes} << QStringList{failed} << false << true;
+        QTest::newRow("transport failure, do not go on")
+            << "drop" << 0 << QList<int>{mrNo} << QStringList{failed} << true << true;
+        QTest::newRow("transport failure, go on")
+            << "drop" << 0 << QList<int>{mrYes} << QStringList{failed} << false << true;
+        QTest::newRow("5 quietly disconnected")
+            << "response-code" << 5 << QList<int>{} << QStringList{} << false << true;
+    }
+
+    void signInOutcomes()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, code);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, stopped);
+        QFETCH(bool, disconnected);
+
+        fHome->WriteSettings(kUser, kPassword);
+        if (!control.isEmpty())
+            gService->Control(control, {{"operation", "GetUserID"}, {"code", code}, {"text", "scripted"}});
+        DialogScript script(answers);
+        TMainForm form;
+        form.FormCreate();
+
+        QVERIFY2(DialogsMatch(script.Seen, dialogs), qPrintable(Kinds(script.Seen)));
+        QCOMPARE(form.Stopped(), stopped);
+        QCOMPARE(form.DisconnectedState(), disconnected);
+        if (code == 2)
+            QCOMPARE(script.Seen.value(0).MoreInformation, QString("scripted (1.0.0-beta)"));
+        QTest::qWait(150); // the start timer's tick
+        QCOMPARE(form.TrayIconHandler->isVisible(), !stopped);
+    }
+
+    // A first start: defaults written, the old product's entry removed once, the welcome, both signals set,
+    // then the login window; cancelling it ends the start-up without a tray icon or any state file.
+    void firstStartThenCancelledLogin()
+    {
+        QDir().mkpath(AutostartFolder());
+        QFile old(AutostartEntryPath("velkoNotifier"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+
+        DialogScript script({mrOk, QDialog::Rejected});
+        {
+            TMainForm form;
+            form.FormCreate();
+            QVERIFY2(DialogsMatch(script.Seen, {"TMessageForm:Welcome in the Zentrio Notifier! Before you start",
+                                                "TUserLoginForm:"}),
+                     qPrintable(Kinds(script.Seen)));
+            QVERIFY(form.Stopped());
+            QVERIFY(DialogsCancelled());
+            QVERIFY(!ShowMessage(mtError, "after the stop")); // closes at once as cancelled
+            QTest::qWait(150);
+            QVERIFY(!form.TrayIconHandler->isVisible());
+            form.MiExitClick(); // even an Exit now writes nothing
+        }
+        QVERIFY(!QFile::exists(AutostartEntryPath("velkoNotifier")));
+        TConfig config(fHome->UserFile("velkoNotifier.ini"), 0);
+        QVERIFY(!config.FirstStart());
+        QVERIFY(config.velkoToZentrio_Done());
+        QCOMPARE(config.Config.GetString("velkoNotifier", "HostName", ""), BuiltInServiceHost());
+        const QString wav = QCoreApplication::applicationDirPath() + "/notify.wav";
+        QCOMPARE(config.AlertSignal(), wav);
+        QCOMPARE(config.LogSignal(), wav);
+        for (const char *file : {"LogIDList.dat", "VisitedAlertIDList.dat", "StatusLogData.dat"})
+            QVERIFY2(!QFile::exists(fHome->UserFile(file)), file);
+    }
+
+    // Exit writes the three state files, purging the ids older than today only when more than 100 are kept.
+    void exitWritesStateFiles_data()
+    {
+        QTest::addColumn<int>("oldIds");
+        QTest::addColumn<int>("written");
+        QTest::newRow("100 kept as they are") << 99 << 100;
+        QTest::newRow("101 purged to today's") << 100 << 1;
+    }
+
+    void exitWritesStateFiles()
+    {
+        QFETCH(int, oldIds);
+        QFETCH(int, written);
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        QVERIFY(!form.Stopped());
+        QTest::qWait(150);
+        for (int i = 0; i < oldIds; ++i)
+            form.LocalState->LogIDList.append(DateToIDString(EncodeDateTime(QDate(2020, 1, 1), QTime(10, 0)) + i));
+        form.LocalState->LogIDList.append(DateToIDString(Now()));
+        form.LocalState->VisitedAlertIDList = {"305"};
+        form.MiExitClick();
+
+        QFile ids(fHome->UserFile("LogIDList.dat"));
+        QVERIFY(ids.open(QIODevice::ReadOnly));
+        QCOMPARE(ids.readAll().count('\n'), written);
+        QFile alerts(fHome->UserFile("VisitedAlertIDList.dat"));
+        QVERIFY(alerts.open(QIODevice::ReadOnly));
+        QCOMPARE(alerts.readAll(), QByteArray("305\r\n"));
+        QVERIFY(QFile::exists(fHome->UserFile("StatusLogData.dat")));
+    }
+
+    // The watcher's tick: the service goes away (one warning balloon, the disconnected look, then quiet ticks)
+    // and comes back (one information balloon).
+    void connectionMonitorBalloons()
+    {
+        qputenv("ZENTRIO_CHECK_SECONDS", "1");
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        QTest::qWait(150);
+        QVERIFY(!form.DisconnectedState());
+        form.SetSystrayData(ssRedLogEvent);
+        form.AlertCheckTimer->stop();
+        form.LogCheckTimer->start(50);
+        QSignalSpy balloons(&form, &TMainForm::TrayBalloonShown);
+
+        gService->Control("drop", {{"operation", "GetUserID"}});
+        QVERIFY(balloons.wait(5000));
+        QCOMPARE(balloons.takeFirst(),
+                 QVariantList({"Zentrio Notifier - Warning", "Connection state changed!"}));
+        QVERIFY(form.DisconnectedState());
+        QCOMPARE(form.SystrayState(), ssDefault);
+        QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio Notifier 2.3.01 - (Disconnected)"));
+        QVERIFY(ShowsPicture(form.TrayIconHandler->icon(), ":/tray/disconnected.png"));
+        QCOMPARE(form.LogCheckTimer->interval(), 1000);
+        QTest::qWait(2300); // two more ticks, both aborted quietly
+        QCOMPARE(balloons.size(), 0);
+
+        gService->Control("reset");
+        QVERIFY(balloons.wait(5000));
+        QCOMPARE(balloons.takeFirst(),
+                 QVariantList({"Zentrio Notifier - Information", "Connection state changed!"}));
+        QVERIFY(!form.DisconnectedState());
+        QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio Notifier 2.3.01"));
+        qunsetenv("ZENTRIO_CHECK_SECONDS");
+    }
+
+    // A failed check leaves its caller at once when asked to, and reports the failure when asked to.
+    void checkOptions()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        gService->Control("response-code", {{"operation", "GetUserID"}, {"code", 1}, {"text", "refused"}});
+        QVERIFY_THROWS_EXCEPTION(TSilentAbort, form.CheckConnectedState(false, true));
+        QVERIFY(form.DisconnectedState());
+
+        DialogScript script({mrOk});
+        form.MiCheckConnectionClick();
+        QCOMPARE(script.Seen.size(), 1);
+        QCOMPARE(script.Seen[0].Text, QString("Failed to communicate with the Zentrio server!"));
+        QCOMPARE(script.Seen[0].MoreInformation, QString("refused"));
+    }
+
+    void proxyHandOver()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        form.Config->SetProxyServer("proxy.example");
+        form.Config->SetProxyPort(3128);
+        form.Config->SetProxyEnabled(true);
+        form.UpdateProxySettings();
+        QCOMPARE(form.SystrayCommunicator->Proxy(), QString("proxy.example:3128"));
+        form.Config->SetProxyEnabled(false);
+        form.UpdateProxySettings();
+        QCOMPARE(form.SystrayCommunicator->Proxy(), QString());
+    }
+
+    // Width above 199 is taken, anything else gives 600; afterwards the balloon is set to 600 again.
+    void balloonTipWidth_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("150") << 150 << 600;
+        QTest::newRow("199") << 199 << 600;
+        QTest::newRow("200") << 200 << 200;
+        QTest::newRow("300") << 300 << 300;
+    }
+
+    void balloonTipWidth()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, shown);
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        const QString longText = QString("word ").repeated(200);
+        form.ShowInformationBalloonPos("Title", longText, 100, 100, itWarning, asked);
+        QCOMPARE(form.InformationBalloon->width(), shown);
+        QCOMPARE(form.InformationBalloon->MaxTipWidth, 600);
+        form.ShowInformationBalloon("Title", QStringList{longText}, form.PmMain, itInformation, asked);
+        QCOMPARE(form.InformationBalloon->width(), shown);
+        QCOMPARE(form.InformationBalloon->MaxTipWidth, 600);
+    }
+
+    // Start-up's set-up of the balloon, and what each information type does to its icon.
+    void balloonTipSetupAndIcons()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        TBalloonTip *tip = form.InformationBalloon;
+        QCOMPARE(tip->AutoCloseMode, acAutoCalc);
+        QCOMPARE(tip->TimeOut, 5000);
+        QCOMPARE(tip->BackGroundColor, QColor(245, 245, 245));
+
+        const struct {
+            TInformationType type;
+            TBalloonIcon icon;
+        } cases[] = {{itWarning, bWarning}, {itOK, bWarning}, {itError, bError},
+                     {itNone, bNoIcon},     {itOK, bNoIcon},  {itInformation, bInfo}};
+        for (const auto &c : cases) {
+            form.ShowInformationBalloonPos("T", "line one\r\nline two\n", 50, 50, c.type);
+            QCOMPARE(tip->BalloonIcon, c.icon);
+        }
+        QCOMPARE(tip->Prompt, QStringList({"line one", "line two"}));
+        QCOMPARE(tip->Title, QString("T"));
+        QVERIFY(tip->isVisible());
+    }
+
+    void errorReportText()
+    {
+        const FakeClock clock(QDateTime(QDate(2024, 1, 5), QTime(13, 4, 5)));
+        const ScopedFormatSettings formats(HungarianFormat());
+        QCOMPARE(ErrorReportText("Disk full", "/opt/zentrio/zentrio-notifier"),
+                 "[ERROR] Disk full\n\n[" + GetWindowsVersionInfo() +
+                     "]\n[/opt/zentrio/zentrio-notifier]\n[2024. 01. 05. - 13:04:05]");
+    }
+
+    // An error leaving an event handler shows the report with one "Close" button and the program goes on;
+    // the silent abort shows nothing.
+    void uncaughtErrorsReachTheReport()
+    {
+        Thrower thrower;
+        QString shownText;
+        QStringList buttons;
+        QTimer::singleShot(50, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shownText = box->text();
+                for (QAbstractButton *button : box->buttons())
+                    buttons.append(button->text());
+                box->reject();
+            }
+        });
+        thrower.Throw = [] { throw std::runtime_error("Something broke"); };
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTest::qWait(300);
+        QVERIFY(shownText.startsWith("[ERROR] Something broke\n\n["));
+        QCOMPARE(buttons, QStringList{"Close"});
+
+        thrower.Throw = [] { throw TSilentAbort(); };
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTest::qWait(100);
+        QCOMPARE(thrower.Handled, 3);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+private:
+    std::unique_ptr<ScopedHome> fHome;
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    MainFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainFormTest.moc"
