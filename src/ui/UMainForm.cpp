@@ -14,7 +14,6 @@
 #include "UOwnerDraw.h"
 #include "UPaths.h"
 #include "USystrayCommunicator.h"
-#include "UTaskBar.h"
 #include "UTrace.h"
 #include "UUpgradeOrchestration.h"
 #include "UUserLoginForm.h"
@@ -47,7 +46,6 @@ constexpr int PopupLogoHeight = 42;
 constexpr int DefaultBalloonWidth = 600;
 constexpr int NarrowestBalloonWidth = 199; // widths up to this one fall back to the default
 const QColor PopupLogoBackground(242, 242, 242);
-const QColor PopupLogoFont(102, 102, 102);
 
 const char *const kProtocolMismatchText = QT_TRANSLATE_NOOP(
     "TMainForm", "The program communication protocol version is different from the version expected by Zentrio "
@@ -76,7 +74,6 @@ protected:
     {
         QPainter canvas(this);
         canvas.fillRect(rect(), PopupLogoBackground);
-        canvas.setPen(PopupLogoFont);
         canvas.drawPixmap(8, 5, fLogo);
     }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -313,6 +314,33 @@ private slots:
         QCOMPARE(tip->Prompt, QStringList({"line one", "line two"}));
         QCOMPARE(tip->Title, QString("T"));
         QVERIFY(tip->isVisible());
+    }
+
+    // One instance per session: while the lock is held elsewhere the program leaves at once, silently.
+    void secondInstanceLeavesSilently()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_LOGGING_RULES", "zentrio.trace=true");
+
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.start(ZN_NOTIFIER_PROGRAM, {});
+        QVERIFY(first.waitForStarted());
+        QByteArray trace;
+        QTRY_VERIFY_WITH_TIMEOUT((trace += first.readAllStandardError()).contains("tray icon shown"), 10000);
+
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(ZN_NOTIFIER_PROGRAM, {});
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished();
     }
 
     void errorReportText()
