@@ -19,7 +19,8 @@ namespace {
 // The translations of the chosen language, when the program ships them (in "translations" beside it).
 void LoadTranslations(QCoreApplication &app)
 {
-    QString language = TranslationLanguageForOverride(ReadLocaleOverride(QCoreApplication::applicationFilePath()));
+    QString language =
+        TranslationLanguageForOverride(ReadLocaleOverride(QCoreApplication::applicationFilePath()));
     if (language.isEmpty())
         language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");

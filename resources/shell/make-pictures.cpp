@@ -113,10 +113,10 @@ int main(int argc, char *argv[])
     Save(Logo(), QStringLiteral("popuplogo"));
 
     // Menu pictures by tag; tags 3 and 4 have no selected form.
-    const QStringList symbols = {QString(), QStringLiteral("T"), QStringLiteral("!"), QStringLiteral("S"),
-                                 QStringLiteral("P"), QStringLiteral("+"), QStringLiteral("L"),
-                                 QStringLiteral("*"), QStringLiteral("?"), QStringLiteral("x"),
-                                 QStringLiteral("~")};
+    const QStringList symbols = {QString(),           QStringLiteral("T"), QStringLiteral("!"),
+                                 QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("+"),
+                                 QStringLiteral("L"), QStringLiteral("*"), QStringLiteral("?"),
+                                 QStringLiteral("x"), QStringLiteral("~")};
     Save(Blank(16, 16), QStringLiteral("IM0"));
     for (int tag = 1; tag <= 10; ++tag) {
         Save(MenuPicture(symbols.at(tag), false), QStringLiteral("IM%1").arg(tag));

@@ -47,7 +47,8 @@ int TBalloonTip::CloseDelay() const
         return TimeOut;
     case acAutoCalc: {
         const qsizetype characters = Title.size() + Prompt.join(QString()).size();
-        const int reading = static_cast<int>(std::min<qsizetype>(characters * MsPerCharacter, LongestAutoDelay));
+        const int reading =
+            static_cast<int>(std::min<qsizetype>(characters * MsPerCharacter, LongestAutoDelay));
         return std::max(TimeOut, reading);
     }
     case acNone:
@@ -65,8 +66,8 @@ int TBalloonTip::TextWidth() const
 
 void TBalloonTip::Show(QWidget *control)
 {
-    const QPoint anchor = control ? control->mapToGlobal(QPoint(control->width() / 2, control->height()))
-                                  : QPoint(0, 0);
+    const QPoint anchor =
+        control ? control->mapToGlobal(QPoint(control->width() / 2, control->height())) : QPoint(0, 0);
     Show(anchor.x(), anchor.y());
 }
 
@@ -94,7 +95,8 @@ void TBalloonTip::Layout()
     const QRect text = textMetrics.boundingRect(bound, Qt::TextWordWrap, Prompt.join(QLatin1Char('\n')));
     fTextSize = QSize(std::max(title.width(), text.width()), title.height() + Padding / 2 + text.height());
 
-    // Text that has to wrap takes the whole width; shorter text makes the tip only as wide as its longest line.
+    // Text that has to wrap takes the whole width; shorter text makes the tip only as wide as its longest
+    // line.
     int natural = titleMetrics.horizontalAdvance(Title);
     for (const QString &line : Prompt)
         natural = std::max(natural, textMetrics.horizontalAdvance(line));
@@ -108,7 +110,8 @@ void TBalloonTip::Layout()
 
     // Below the point when it fits, else above it; kept inside the screen sideways.
     fTailUp = fTarget.y() + TailHeight + bodyHeight <= area.bottom() + 1;
-    const int left = std::clamp(fTarget.x() - TailInset, area.left(), std::max(area.left(), area.right() + 1 - width));
+    const int left =
+        std::clamp(fTarget.x() - TailInset, area.left(), std::max(area.left(), area.right() + 1 - width));
     const int top = fTailUp ? fTarget.y() : fTarget.y() - TailHeight - bodyHeight;
     setGeometry(left, top, width, bodyHeight + TailHeight);
 }
@@ -129,7 +132,8 @@ void TBalloonTip::paintEvent(QPaintEvent *)
     shape.addRoundedRect(body, 6, 6);
     QPainterPath tail;
     if (fTailUp)
-        tail.addPolygon(QPolygonF({QPointF(tipX, 0.5), QPointF(tipX + 12, body.top() + 1), QPointF(tipX, body.top() + 1)}));
+        tail.addPolygon(QPolygonF(
+            {QPointF(tipX, 0.5), QPointF(tipX + 12, body.top() + 1), QPointF(tipX, body.top() + 1)}));
     else
         tail.addPolygon(QPolygonF({QPointF(tipX, height() - 0.5), QPointF(tipX + 12, body.bottom() - 1),
                                    QPointF(tipX, body.bottom() - 1)}));
@@ -141,7 +145,8 @@ void TBalloonTip::paintEvent(QPaintEvent *)
     int textLeft = BodyRect().left() + Padding;
     const int top = BodyRect().top() + Padding;
     static const QStyle::StandardPixmap icons[] = {QStyle::SP_CustomBase, QStyle::SP_MessageBoxInformation,
-                                                   QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical};
+                                                   QStyle::SP_MessageBoxWarning,
+                                                   QStyle::SP_MessageBoxCritical};
     if (BalloonIcon != bNoIcon) {
         style()->standardIcon(icons[BalloonIcon]).paint(&p, QRect(textLeft, top, IconSize, IconSize));
         textLeft += IconSize + IconGap;
@@ -149,8 +154,7 @@ void TBalloonTip::paintEvent(QPaintEvent *)
     const int textWidth = width() - textLeft - Padding;
     p.setPen(Qt::black);
     p.setFont(TitleFont(font()));
-    const QRect titleRect =
-        p.boundingRect(QRect(textLeft, top, textWidth, 100000), Qt::TextWordWrap, Title);
+    const QRect titleRect = p.boundingRect(QRect(textLeft, top, textWidth, 100000), Qt::TextWordWrap, Title);
     p.drawText(titleRect, Qt::TextWordWrap, Title);
     p.setFont(font());
     p.drawText(QRect(textLeft, titleRect.bottom() + 1 + Padding / 2, textWidth, 100000), Qt::TextWordWrap,

@@ -48,8 +48,9 @@ constexpr int NarrowestBalloonWidth = 199; // widths up to this one fall back to
 const QColor PopupLogoBackground(242, 242, 242);
 
 const char *const kProtocolMismatchText = QT_TRANSLATE_NOOP(
-    "TMainForm", "The program communication protocol version is different from the version expected by Zentrio "
-                 "server, so the program can not run! A software update might fix the problem, upgrade now?");
+    "TMainForm",
+    "The program communication protocol version is different from the version expected by Zentrio "
+    "server, so the program can not run! A software update might fix the problem, upgrade now?");
 const char *const kUpdateFailedText =
     QT_TRANSLATE_NOOP("TMainForm", "Zentrio Notifier update failed, the program will not start!");
 
@@ -84,14 +85,22 @@ private:
 const char *TrayPictureFile(TTrayPicture picture)
 {
     switch (picture) {
-    case TTrayPicture::DefaultICO: return ":/tray/default.png";
-    case TTrayPicture::DisconnectedState: return ":/tray/disconnected.png";
-    case TTrayPicture::NewRedLogEvent: return ":/tray/newred.png";
-    case TTrayPicture::RedLogEvent: return ":/tray/red.png";
-    case TTrayPicture::GrayLogEvent: return ":/tray/grey.png";
-    case TTrayPicture::AlertPhase0: return ":/tray/alert0.png";
-    case TTrayPicture::AlertPhase1: return ":/tray/alert1.png";
-    case TTrayPicture::AlertPhase2: return ":/tray/alert2.png";
+    case TTrayPicture::DefaultICO:
+        return ":/tray/default.png";
+    case TTrayPicture::DisconnectedState:
+        return ":/tray/disconnected.png";
+    case TTrayPicture::NewRedLogEvent:
+        return ":/tray/newred.png";
+    case TTrayPicture::RedLogEvent:
+        return ":/tray/red.png";
+    case TTrayPicture::GrayLogEvent:
+        return ":/tray/grey.png";
+    case TTrayPicture::AlertPhase0:
+        return ":/tray/alert0.png";
+    case TTrayPicture::AlertPhase1:
+        return ":/tray/alert1.png";
+    case TTrayPicture::AlertPhase2:
+        return ":/tray/alert2.png";
     }
     return ":/tray/default.png";
 }
@@ -114,11 +123,16 @@ QStringList TextLines(QString text)
 TBalloonIcon BalloonIconOf(TInformationType type, TBalloonIcon current)
 {
     switch (type) {
-    case itInformation: return bInfo;
-    case itWarning: return bWarning;
-    case itError: return bError;
-    case itNone: return bNoIcon;
-    case itOK: break;
+    case itInformation:
+        return bInfo;
+    case itWarning:
+        return bWarning;
+    case itError:
+        return bError;
+    case itNone:
+        return bNoIcon;
+    case itOK:
+        break;
     }
     return current;
 }
@@ -136,8 +150,8 @@ int CheckIntervalMs(int minutes)
 
 TMainForm::TMainForm(QWidget *parent)
     : QWidget(parent), StartTimer(new QTimer(this)), LogCheckTimer(new QTimer(this)),
-      AlertCheckTimer(new QTimer(this)), AnimateTimer(new QTimer(this)), TrayIconHandler(new QSystemTrayIcon(this)),
-      ui(std::make_unique<Ui::TMainForm>())
+      AlertCheckTimer(new QTimer(this)), AnimateTimer(new QTimer(this)),
+      TrayIconHandler(new QSystemTrayIcon(this)), ui(std::make_unique<Ui::TMainForm>())
 {
     Q_INIT_RESOURCE(shell);
     ui->setupUi(this);
@@ -157,10 +171,11 @@ TMainForm::TMainForm(QWidget *parent)
     TrayIconHandler->setToolTip(fSystray.Hint);
     TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
     TrayIconHandler->setContextMenu(PmMain);
-    connect(TrayIconHandler, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            TrayIconHandlerClick();
-    });
+    connect(TrayIconHandler, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    TrayIconHandlerClick();
+            });
     connect(TrayIconHandler, &QSystemTrayIcon::messageClicked, this, &TMainForm::TrayIconHandlerBalloonClick);
 }
 
@@ -197,8 +212,8 @@ void TMainForm::CreateMenu()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    MiCheckConnection = item(QT_TRANSLATE_NOOP("TMainForm", "Check connection"), 10,
-                             &TMainForm::MiCheckConnectionClick);
+    MiCheckConnection =
+        item(QT_TRANSLATE_NOOP("TMainForm", "Check connection"), 10, &TMainForm::MiCheckConnectionClick);
     N3 = PmMain->addSeparator();
     MiToday = item(QT_TRANSLATE_NOOP("TMainForm", "Today"), 1, &TMainForm::MiTodayClick);
     MiAlert = item(QT_TRANSLATE_NOOP("TMainForm", "Alerts"), 2, &TMainForm::MiAlertClick);
@@ -264,8 +279,8 @@ void TMainForm::FormCreate()
             Stop();
     });
     RunStep([this] {
-        SystrayCommunicator = std::make_unique<TSystrayCommunicator>(Config->Username(), Config->Password(),
-                                                                     Config->ServiceURL(), ProxySettingText());
+        SystrayCommunicator = std::make_unique<TSystrayCommunicator>(
+            Config->Username(), Config->Password(), Config->ServiceURL(), ProxySettingText());
     });
     RunStep([this] { SignIn(); });
     RunStep([this] { SetSystrayData(); });
@@ -276,7 +291,9 @@ void TMainForm::FormCreate()
         LocalState = std::make_unique<TLocalState>(GetHomeDir());
     });
     RunStep([this] { VelkoTodayList->SetWithWorkTimes(Config->TimeTrackingEnabled()); });
-    RunStep([this] { LocaleFormatSettings = TFormatSettings::FromLocale(LocaleForID(GetLanguageLocaleID(false))); });
+    RunStep([this] {
+        LocaleFormatSettings = TFormatSettings::FromLocale(LocaleForID(GetLanguageLocaleID(false)));
+    });
     RunStep([this] {
         InformationBalloon = new TBalloonTip(this);
         SetInformationBalloonFunctions(acAutoCalc, 5000, QColor(245, 245, 245));
@@ -305,7 +322,8 @@ void TMainForm::SignIn()
     case TStartupSignIn::LoginRefused:
         fSystray.DisconnectedState = false;
         ShowMessage(mtError, Tr(QT_TRANSLATE_NOOP(
-                                 "TMainForm", "Login error, make sure you typed the username or email and password!")));
+                                 "TMainForm",
+                                 "Login error, make sure you typed the username or email and password!")));
         if (!ShowLoginWindow())
             Stop();
         break;
@@ -313,12 +331,13 @@ void TMainForm::SignIn()
         ProtocolVersionMismatch(text);
         break;
     case TStartupSignIn::AskRunDisconnected:
-        if (Confirmation(mtError,
-                         Tr(QT_TRANSLATE_NOOP("TMainForm",
-                                              "Failed to communicate with the Zentrio server, continue to run the "
-                                              "program on disconnected state? The program is monitored continuously "
-                                              "and is connected if possible.")),
-                         text) != mrYes)
+        if (Confirmation(
+                mtError,
+                Tr(QT_TRANSLATE_NOOP("TMainForm",
+                                     "Failed to communicate with the Zentrio server, continue to run the "
+                                     "program on disconnected state? The program is monitored continuously "
+                                     "and is connected if possible.")),
+                text) != mrYes)
             Stop();
         break;
     case TStartupSignIn::RunDisconnectedQuietly:
@@ -326,17 +345,19 @@ void TMainForm::SignIn()
     }
 }
 
-// The service expects another protocol version: offer the upgrade; every way but a started upgrader ends here.
+// The service expects another protocol version: offer the upgrade; every way but a started upgrader ends
+// here.
 void TMainForm::ProtocolVersionMismatch(const QString &Text)
 {
-    const QString more = Text + QStringLiteral(" (") + QString::fromLatin1(SystrayProtocolVersion) + QLatin1Char(')');
+    const QString more =
+        Text + QStringLiteral(" (") + QString::fromLatin1(SystrayProtocolVersion) + QLatin1Char(')');
     if (Confirmation(mtWarning, Tr(kProtocolMismatchText), more) != mrYes) {
         Stop();
         return;
     }
     if (!CheckForUpgrade(true)) {
-        ShowMessage(mtWarning,
-                    Tr(QT_TRANSLATE_NOOP("TMainForm", "No more recent version of the program on the Internet")));
+        ShowMessage(mtWarning, Tr(QT_TRANSLATE_NOOP(
+                                   "TMainForm", "No more recent version of the program on the Internet")));
         Stop();
         return;
     }
@@ -373,14 +394,17 @@ bool TMainForm::ShowLoginWindow()
     const bool ok = form.exec() == mrOk;
     qCInfo(lcTrace) << "login window closed:" << (ok ? "OK" : "cancelled");
     if (ok && SystrayCommunicator)
-        SystrayCommunicator->RefreshAuthentication(Config->Username(), Config->Password(), Config->ServiceURL());
+        SystrayCommunicator->RefreshAuthentication(Config->Username(), Config->Password(),
+                                                   Config->ServiceURL());
     return ok;
 }
 
 void TMainForm::FirstStartSetup()
 {
-    ShowMessage(mtInformation, Tr(QT_TRANSLATE_NOOP(
-                                   "TMainForm", "Welcome in the Zentrio Notifier! Before you start to use, please read the Help")));
+    ShowMessage(
+        mtInformation,
+        Tr(QT_TRANSLATE_NOOP(
+            "TMainForm", "Welcome in the Zentrio Notifier! Before you start to use, please read the Help")));
     Config->SetFirstStart(false);
     const QString signal = ConcatFileName(AppDir, QStringLiteral("notify.wav"));
     if (Config->AlertSignal().isEmpty())
@@ -432,8 +456,9 @@ void TMainForm::StartTimerTimer()
         fNoTrayReported = true;
         auto *box = new QMessageBox(
             QMessageBox::Warning, QStringLiteral("Zentrio Notifier"),
-            Tr(QT_TRANSLATE_NOOP("TMainForm", "This desktop has no notification area, so the Zentrio Notifier icon "
-                                              "and its menu cannot be shown. The program keeps running.")),
+            Tr(QT_TRANSLATE_NOOP("TMainForm",
+                                 "This desktop has no notification area, so the Zentrio Notifier icon "
+                                 "and its menu cannot be shown. The program keeps running.")),
             QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("NoTrayMessage"));
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -669,7 +694,8 @@ void TMainForm::CheckConnectedState(bool ShowInformation, bool NeedAbort)
         ShowConnectionChangeBalloon(false);
     }
     if (ShowInformation)
-        ShowMessage(mtError, Tr(QT_TRANSLATE_NOOP("TMainForm", "Failed to communicate with the Zentrio server!")),
+        ShowMessage(mtError,
+                    Tr(QT_TRANSLATE_NOOP("TMainForm", "Failed to communicate with the Zentrio server!")),
                     text);
     if (NeedAbort)
         throw TSilentAbort();
@@ -677,9 +703,9 @@ void TMainForm::CheckConnectedState(bool ShowInformation, bool NeedAbort)
 
 void TMainForm::ShowConnectionChangeBalloon(bool Connected)
 {
-    fSystray.BalloonTitle = QStringLiteral("Zentrio Notifier - ") +
-                            (Connected ? Tr(QT_TRANSLATE_NOOP("TMainForm", "Information"))
-                                       : Tr(QT_TRANSLATE_NOOP("TMainForm", "Warning")));
+    fSystray.BalloonTitle =
+        QStringLiteral("Zentrio Notifier - ") + (Connected ? Tr(QT_TRANSLATE_NOOP("TMainForm", "Information"))
+                                                           : Tr(QT_TRANSLATE_NOOP("TMainForm", "Warning")));
     fSystray.BalloonHint = Tr(QT_TRANSLATE_NOOP("TMainForm", "Connection state changed!"));
     ShowTrayBalloon();
 }
@@ -704,7 +730,8 @@ void TMainForm::ShowBalloonTip(const QString &bTitle, const QStringList &bPrompt
     InformationBalloon->Title = bTitle;
     InformationBalloon->Prompt = bPrompt;
     InformationBalloon->BalloonIcon = BalloonIconOf(bIconType, InformationBalloon->BalloonIcon);
-    InformationBalloon->MaxTipWidth = BalloonWidth > NarrowestBalloonWidth ? BalloonWidth : DefaultBalloonWidth;
+    InformationBalloon->MaxTipWidth =
+        BalloonWidth > NarrowestBalloonWidth ? BalloonWidth : DefaultBalloonWidth;
     if (bPoint)
         InformationBalloon->Show(bPoint->x(), bPoint->y());
     else

@@ -1,5 +1,5 @@
-// The main form: the first sign-in's outcomes, stopping during start-up, the first start, Exit, the connection
-// monitor with its balloons, the balloon tips and the application-wide error report.
+// The main form: the first sign-in's outcomes, stopping during start-up, the first start, Exit, the
+// connection monitor with its balloons, the balloon tips and the application-wide error report.
 
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
@@ -12,6 +12,7 @@
 #include "UWindowsVersion.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -128,6 +129,40 @@ private slots:
         QCOMPARE(form.TrayIconHandler->isVisible(), !stopped);
     }
 
+    // A newer version at start-up: Cancel ends the program; a download whose upgrader cannot be trusted (no
+    // signature) fails with the message and ends it too. Neither signs in or shows the tray icon.
+    void startupUpgrade_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::newRow("cancelled") << QList<int>{mrCancel}
+                                   << QStringList{"TMessageForm:New version (2.4.0) is available"};
+        QTest::newRow("unsigned upgrader")
+            << QList<int>{mrOk, mrOk}
+            << QStringList{"TMessageForm:New version (2.4.0) is available",
+                           "TMessageForm:Zentrio Notifier update failed, the program will not start!"};
+    }
+
+    void startupUpgrade()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, dialogs);
+        fHome->WriteSettings(kUser, kPassword);
+        const QJsonObject upgrade{
+            {"mode", "new"},
+            {"newVersion", "2.4.0"},
+            {"hasNewVersion", 1},
+            {"files", QJsonArray{QJsonObject{{"name", "ZentrioUpgrade.exe"}, {"content", "x"}}}}};
+        QCOMPARE(gService->Control("upgrade", upgrade).value("ok").toBool(), true);
+        DialogScript script(answers);
+        TMainForm form;
+        form.FormCreate();
+        QVERIFY2(DialogsMatch(script.Seen, dialogs), qPrintable(Kinds(script.Seen)));
+        QVERIFY(form.Stopped());
+        QTest::qWait(150);
+        QVERIFY(!form.TrayIconHandler->isVisible());
+    }
+
     // A first start: defaults written, the old product's entry removed once, the welcome, both signals set,
     // then the login window; cancelling it ends the start-up without a tray icon or any state file.
     void firstStartThenCancelledLogin()
@@ -141,9 +176,10 @@ private slots:
         {
             TMainForm form;
             form.FormCreate();
-            QVERIFY2(DialogsMatch(script.Seen, {"TMessageForm:Welcome in the Zentrio Notifier! Before you start",
-                                                "TUserLoginForm:"}),
-                     qPrintable(Kinds(script.Seen)));
+            QVERIFY2(
+                DialogsMatch(script.Seen, {"TMessageForm:Welcome in the Zentrio Notifier! Before you start",
+                                           "TUserLoginForm:"}),
+                qPrintable(Kinds(script.Seen)));
             QVERIFY(form.Stopped());
             QVERIFY(DialogsCancelled());
             QVERIFY(!ShowMessage(mtError, "after the stop")); // closes at once as cancelled
@@ -182,7 +218,8 @@ private slots:
         QVERIFY(!form.Stopped());
         QTest::qWait(150);
         for (int i = 0; i < oldIds; ++i)
-            form.LocalState->LogIDList.append(DateToIDString(EncodeDateTime(QDate(2020, 1, 1), QTime(10, 0)) + i));
+            form.LocalState->LogIDList.append(
+                DateToIDString(EncodeDateTime(QDate(2020, 1, 1), QTime(10, 0)) + i));
         form.LocalState->LogIDList.append(DateToIDString(Now()));
         form.LocalState->VisitedAlertIDList = {"305"};
         form.MiExitClick();
@@ -196,8 +233,8 @@ private slots:
         QVERIFY(QFile::exists(fHome->UserFile("StatusLogData.dat")));
     }
 
-    // The watcher's tick: the service goes away (one warning balloon, the disconnected look, then quiet ticks)
-    // and comes back (one information balloon).
+    // The watcher's tick: the service goes away (one warning balloon, the disconnected look, then quiet
+    // ticks) and comes back (one information balloon).
     void connectionMonitorBalloons()
     {
         qputenv("ZENTRIO_CHECK_SECONDS", "1");

@@ -27,7 +27,8 @@ public:
         qputenv("HOME", fDir.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (fDir.path() + "/config").toLocal8Bit());
         QDir().mkpath(fDir.path() + "/runtime");
-        QFile::setPermissions(fDir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(fDir.path() + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", (fDir.path() + "/runtime").toLocal8Bit());
     }
     ~ScopedHome()

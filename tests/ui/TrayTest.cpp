@@ -132,8 +132,8 @@ private slots:
         QTest::addColumn<QStringList>("pictures");
         QTest::newRow("red") << int(ssRedLogEvent)
                              << QStringList{"newred", "red", "default", "red", "default"};
-        QTest::newRow("alert") << int(ssAlertEvent)
-                               << QStringList{"default", "alert0", "alert1", "alert2", "alert0", "alert1", "alert2"};
+        QTest::newRow("alert") << int(ssAlertEvent) << QStringList{"default", "alert0", "alert1", "alert2",
+                                                                   "alert0",  "alert1", "alert2"};
     }
 
     void animation()
@@ -227,8 +227,9 @@ private slots:
         fForm->MiHelp->trigger();
         SetOpenUrlFunction({});
         const QString host = gService->ServiceHost();
-        QCOMPARE(opened, QStringList({"https://" + host + "/app/php/systray.php?operation=showfolder&folderid=1",
-                                      "https://" + host + "/systray_help"}));
+        QCOMPARE(opened,
+                 QStringList({"https://" + host + "/app/php/systray.php?operation=showfolder&folderid=1",
+                              "https://" + host + "/systray_help"}));
     }
 
 private:
