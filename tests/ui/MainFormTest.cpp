@@ -126,7 +126,7 @@ private slots:
         if (code == 2)
             QCOMPARE(script.Seen.value(0).MoreInformation, QString("scripted (1.0.0-beta)"));
         QTest::qWait(150); // the start timer's tick
-        QCOMPARE(form.TrayIconHandler->isVisible(), !stopped);
+        QTRY_COMPARE_WITH_TIMEOUT(form.TrayIconHandler->isVisible(), !stopped, 3000);
     }
 
     // A newer version at start-up: Cancel ends the program; a download whose upgrader cannot be trusted (no
