@@ -1,11 +1,11 @@
 #include "KTSFile.h"
 
 #include "UCodePage.h"
+#include "ULittleEndian.h"
 #include "UDateTime.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -30,18 +30,6 @@ void Split(qint64 value, quint32 &low, quint32 &high)
 void PutId(QByteArray &out, const TKTSID &id)
 {
     out.append(id.data(), qsizetype(id.size()));
-}
-
-void PutU32(QByteArray &out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-quint32 GetU32(const QByteArray &in, qsizetype offset)
-{
-    return qFromLittleEndian<quint32>(in.constData() + offset);
 }
 
 TKTSID GetId(const QByteArray &in, qsizetype offset)

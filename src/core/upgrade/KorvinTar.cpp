@@ -1,28 +1,16 @@
 #include "KorvinTar.h"
 
 #include "UCodePage.h"
+#include "ULittleEndian.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <algorithm>
 
 namespace {
 
 constexpr qint64 kCopyChunk = 65536;
-
-void PutU32(QByteArray &out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-quint32 GetU32(const QByteArray &in, qsizetype offset)
-{
-    return qFromLittleEndian<quint32>(in.constData() + offset);
-}
 
 bool HasMagic(const QByteArray &bytes)
 {
