@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MenuItemWidth = 130;
@@ -115,8 +117,11 @@ void CommonPopupMenuDrawItem(const TMenuItemData &Sender, QPainter *Canvas, cons
 
 void CommonPopupMenuMeasureItem(const TMenuItemData &Sender, int &Width, int &Height)
 {
-    Q_UNUSED(Sender);
-    Width = MenuItemWidth;
+    // 130 pixels fit every caption in the font the look was made with; a wider font must not clip one.
+    QFont font = QApplication::font();
+    font.setPointSize(MenuFontPoints);
+    const int captionRight = 25 + QFontMetrics(font).horizontalAdvance(Sender.Caption) + 8;
+    Width = std::max(MenuItemWidth, captionRight);
     Height = MenuItemHeight;
 }
 
@@ -220,7 +225,7 @@ QSize TOwnerDrawMenuStyle::sizeFromContents(ContentsType type, const QStyleOptio
     if (item->menuItemType == QStyleOptionMenuItem::Separator)
         CommonPopupMenuMeasureItem_Line(height);
     else
-        CommonPopupMenuMeasureItem(TMenuItemData{}, width, height);
+        CommonPopupMenuMeasureItem(TMenuItemData{item->text}, width, height);
     return {width, height};
 }
 

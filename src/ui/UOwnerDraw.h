@@ -13,7 +13,7 @@ class QWidget;
 // What a menu row shows. Tag picks its picture (GetPopupImage), 0 for none.
 struct TMenuItemData {
     QString Caption;
-    QString ShortCutText; // empty when the item has no shortcut
+    QString ShortCutText = {}; // empty when the item has no shortcut
     int Tag = 0;
     bool Enabled = true;
 };

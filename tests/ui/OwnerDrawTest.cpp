@@ -153,9 +153,15 @@ void OwnerDrawTest::menuSeparator()
 void OwnerDrawTest::measures()
 {
     int width = 1, height = 1;
-    CommonPopupMenuMeasureItem(TMenuItemData{}, width, height);
+    CommonPopupMenuMeasureItem(TMenuItemData{QStringLiteral("Today")}, width, height);
     QCOMPARE(width, 130);
     QCOMPARE(height, 26);
+    // A caption wider than the row is never clipped.
+    const QString longCaption = QStringLiteral("Check connection to the service now, please");
+    CommonPopupMenuMeasureItem(TMenuItemData{longCaption}, width, height);
+    QFont font = QApplication::font();
+    font.setPointSize(10);
+    QVERIFY(width >= 25 + QFontMetrics(font).horizontalAdvance(longCaption));
     width = 77;
     CommonPopupMenuMeasureItem_Line(height);
     QCOMPARE(height, 8);
