@@ -30,16 +30,18 @@ TEST_F(PlatformTest, AutostartEntryIsWrittenAndRemoved)
 {
     const QString path = AutostartEntryPath(QStringLiteral("ZentrioNotifier"));
     EXPECT_EQ(path, config.path() + QStringLiteral("/autostart/ZentrioNotifier.desktop"));
-    ASSERT_TRUE(WriteAutorunValue(QStringLiteral("ZentrioNotifier"), QStringLiteral("/opt/zentrio/notifier"), true));
+    ASSERT_TRUE(
+        WriteAutorunValue(QStringLiteral("ZentrioNotifier"), QStringLiteral("/opt/zentrio/notifier"), true));
     const QByteArray entry = Read(path);
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nExec=\"/opt/zentrio/notifier\"\n"));
     EXPECT_TRUE(entry.contains("\nX-LXQt-Need-Tray=true\n"));
     EXPECT_TRUE(entry.contains("\nX-GNOME-Autostart-Delay="));
 
-    ASSERT_TRUE(WriteAutorunValue(QStringLiteral("ZentrioNotifier"), QStringLiteral("/opt/zentrio/notifier"), false));
+    ASSERT_TRUE(
+        WriteAutorunValue(QStringLiteral("ZentrioNotifier"), QStringLiteral("/opt/zentrio/notifier"), false));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(DeleteAutorunValue(QStringLiteral("velkoNotifier")));  // nothing there: fine
+    EXPECT_TRUE(DeleteAutorunValue(QStringLiteral("velkoNotifier"))); // nothing there: fine
 }
 
 TEST_F(PlatformTest, ExecValueKeepsOddPathsOneArgument)
@@ -60,7 +62,7 @@ TEST_F(PlatformTest, ExecValueKeepsOddPathsOneArgument)
 TEST_F(PlatformTest, LocaleOverrideIsKeptPerExecutable)
 {
     EXPECT_EQ(ReadLocaleOverride(QStringLiteral("/opt/z/notifier")), QString());
-    EXPECT_FALSE(QFile::exists(LocalesIniPath()));  // reading wrote nothing
+    EXPECT_FALSE(QFile::exists(LocalesIniPath())); // reading wrote nothing
     WriteLocaleOverride(QStringLiteral("/opt/z/notifier"), QStringLiteral("HUN"));
     WriteLocaleOverride(QStringLiteral("/usr/bin/other"), QStringLiteral("ROM"));
     EXPECT_EQ(ReadLocaleOverride(QStringLiteral("/opt/z/notifier")), QStringLiteral("HUN"));

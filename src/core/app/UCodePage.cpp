@@ -29,9 +29,18 @@ QString FromAnsi(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
-QStringList SplitLines(QByteArrayView bytes)
+QString ReplaceEnterToSpace(const QString &text)
 {
-    QStringList lines;
+    QString result = text;
+    for (QChar &c : result)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return result;
+}
+
+QList<QByteArray> SplitRawLines(QByteArrayView bytes)
+{
+    QList<QByteArray> lines;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
@@ -40,9 +49,17 @@ QStringList SplitLines(QByteArrayView bytes)
         QByteArrayView line = bytes.sliced(start, end - start);
         if (line.endsWith('\r'))
             line.chop(1);
-        lines.append(FromAnsi(line));
+        lines.append(line.toByteArray());
         start = end + 1;
     }
+    return lines;
+}
+
+QStringList SplitLines(QByteArrayView bytes)
+{
+    QStringList lines;
+    for (const QByteArray &line : SplitRawLines(bytes))
+        lines.append(FromAnsi(line));
     return lines;
 }
 

@@ -9,6 +9,13 @@
 QByteArray ToAnsi(const QString &text);
 QString FromAnsi(QByteArrayView bytes);
 
+// Every CR and LF becomes one blank, so a text stays on its line; the length does not change.
+QString ReplaceEnterToSpace(const QString &text);
+
+// Raw lines split at LF with a trailing CR dropped; a last line without LF counts, a final line end adds
+// none.
+QList<QByteArray> SplitRawLines(QByteArrayView bytes);
+
 // Lines split at LF with a trailing CR dropped; a last line without LF counts, a final line end adds none.
 QStringList SplitLines(QByteArrayView bytes);
 

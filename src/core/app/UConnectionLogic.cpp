@@ -3,12 +3,17 @@
 TStartupSignIn StartupSignInAction(qint8 result)
 {
     switch (result) {
-    case 0: return TStartupSignIn::Connected;
-    case 1: return TStartupSignIn::LoginRefused;
-    case 2: return TStartupSignIn::VersionMismatch;
+    case 0:
+        return TStartupSignIn::Connected;
+    case 1:
+        return TStartupSignIn::LoginRefused;
+    case 2:
+        return TStartupSignIn::VersionMismatch;
     case -1:
-    case 3: return TStartupSignIn::AskRunDisconnected;
-    default: return TStartupSignIn::RunDisconnectedQuietly;
+    case 3:
+        return TStartupSignIn::AskRunDisconnected;
+    default:
+        return TStartupSignIn::RunDisconnectedQuietly;
     }
 }
 

@@ -6,11 +6,11 @@
 
 // What start-up does with the first sign-in's result.
 enum class TStartupSignIn {
-    Connected,              // 0
-    LoginRefused,           // 1: message, then the login window
-    VersionMismatch,        // 2: offer the upgrade
-    AskRunDisconnected,     // -1 or 3: ask whether to go on disconnected
-    RunDisconnectedQuietly  // anything else
+    Connected,             // 0
+    LoginRefused,          // 1: message, then the login window
+    VersionMismatch,       // 2: offer the upgrade
+    AskRunDisconnected,    // -1 or 3: ask whether to go on disconnected
+    RunDisconnectedQuietly // anything else
 };
 
 TStartupSignIn StartupSignInAction(qint8 result);
@@ -19,7 +19,7 @@ enum class TConnectionCheck { Connected, VersionMismatch, Disconnected };
 
 struct TConnectionCheckResult {
     TConnectionCheck Outcome = TConnectionCheck::Disconnected;
-    bool StateChanged = false;  // the disconnected flag flipped: reset the tray data and show the balloon
+    bool StateChanged = false; // the disconnected flag flipped: reset the tray data and show the balloon
 };
 
 // Applies a check's code to the disconnected flag.

@@ -2,6 +2,7 @@
 
 #include "ZnBuildSettings.h"
 
+#include <QFile>
 #include <QtGlobal>
 
 namespace {
@@ -12,10 +13,44 @@ QString FromEnvironment(const char *name, const char *fallback)
 }
 } // namespace
 
-QString BuiltInServiceHost() { return QStringLiteral(ZN_SERVICE_HOST); }
-QString BuiltInUpgradeHost() { return QStringLiteral(ZN_UPGRADE_HOST); }
-QString BuiltInTestHost() { return QStringLiteral(ZN_TEST_HOST); }
-QString ServiceHost() { return FromEnvironment("ZENTRIO_SERVICE_HOST", ZN_SERVICE_HOST); }
-QString UpgradeHost() { return FromEnvironment("ZENTRIO_UPGRADE_HOST", ZN_UPGRADE_HOST); }
-QString ExtraCaFile() { return qEnvironmentVariable("ZENTRIO_CA_FILE"); }
-QString ProgramVersionText() { return QStringLiteral(ZN_VERSION_TEXT); }
+QString BuiltInServiceHost()
+{
+    return QStringLiteral(ZN_SERVICE_HOST);
+}
+QString BuiltInUpgradeHost()
+{
+    return QStringLiteral(ZN_UPGRADE_HOST);
+}
+QString BuiltInTestHost()
+{
+    return QStringLiteral(ZN_TEST_HOST);
+}
+QString ServiceHost()
+{
+    return FromEnvironment("ZENTRIO_SERVICE_HOST", ZN_SERVICE_HOST);
+}
+QString UpgradeHost()
+{
+    return FromEnvironment("ZENTRIO_UPGRADE_HOST", ZN_UPGRADE_HOST);
+}
+QString ExtraCaFile()
+{
+    return qEnvironmentVariable("ZENTRIO_CA_FILE");
+}
+QString ProgramVersionText()
+{
+    return QStringLiteral(ZN_VERSION_TEXT);
+}
+
+bool TrustedCertificateBundle(const QString &systemBundlePath, const QString &extraCaFile, QByteArray &bundle)
+{
+    bundle.clear();
+    QFile system(systemBundlePath);
+    if (!systemBundlePath.isEmpty() && system.open(QIODevice::ReadOnly))
+        bundle = system.readAll() + '\n';
+    QFile extra(extraCaFile);
+    if (!extra.open(QIODevice::ReadOnly))
+        return false;
+    bundle += extra.readAll();
+    return true;
+}

@@ -4,16 +4,22 @@
 
 #include <QString>
 
-QString BuiltInServiceHost();  // ZN_SERVICE_HOST of the build
+QString BuiltInServiceHost(); // ZN_SERVICE_HOST of the build
 QString BuiltInUpgradeHost();
 QString BuiltInTestHost();
 
-// Where to connect: ZENTRIO_SERVICE_HOST / ZENTRIO_UPGRADE_HOST when set (may carry ":port"), else the built-in host.
+// Where to connect: ZENTRIO_SERVICE_HOST / ZENTRIO_UPGRADE_HOST when set (may carry ":port"), else the
+// built-in host.
 QString ServiceHost();
 QString UpgradeHost();
 
 // An extra CA bundle to trust (ZENTRIO_CA_FILE), empty when unset.
 QString ExtraCaFile();
+
+// The system's CA bundle followed by the extra one, so a test or demo server is trusted without trusting
+// less (libcurl takes a CA file or a CA blob, not both). False when the extra file cannot be read.
+bool TrustedCertificateBundle(const QString &systemBundlePath, const QString &extraCaFile,
+                              QByteArray &bundle);
 
 // The program's version as shown to the user.
 QString ProgramVersionText();

@@ -14,20 +14,28 @@ int LocaleIDForOverride(const QString &code)
 QString OverrideCodeForLanguageIndex(int index)
 {
     switch (index) {
-    case 0: return {};
-    case 1: return QStringLiteral("HUN");
-    case 3: return QStringLiteral("ROM");
-    default: return QStringLiteral("ENG");
+    case 0:
+        return {};
+    case 1:
+        return QStringLiteral("HUN");
+    case 3:
+        return QStringLiteral("ROM");
+    default:
+        return QStringLiteral("ENG");
     }
 }
 
 QLocale LocaleForID(int localeID)
 {
     switch (localeID) {
-    case 1038: return QLocale(QLocale::Hungarian, QLocale::Hungary);
-    case 1033: return QLocale(QLocale::English, QLocale::UnitedStates);
-    case 2057: return QLocale(QLocale::English, QLocale::UnitedKingdom);
-    default: return QLocale::system();
+    case 1038:
+        return QLocale(QLocale::Hungarian, QLocale::Hungary);
+    case 1033:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    case 2057:
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    default:
+        return QLocale::system();
     }
 }
 

@@ -13,12 +13,6 @@ constexpr int kFieldCount = 8;
 constexpr int kPurgeThreshold = 100;
 constexpr double kShortestKeptPeriod = 30.0 / 86400.0;
 
-// A line break inside a text would split the record's line, so texts are written on one line.
-QString OnOneLine(QString text)
-{
-    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
 QString Tagged(int tag, const QString &text)
 {
     return QStringLiteral("<%1>%2</%1>").arg(tag).arg(text);
@@ -44,12 +38,13 @@ bool ToInt(const QString &text, int &value)
 }
 } // namespace
 
+// A line break inside a text would split the record's line, so texts are written on one line.
 QString StatusLogRecordToLine(const TStatusLogRecord &r, const TFormatSettings &fs)
 {
     return Tagged(1, QString::number(r.ID)) + Tagged(2, DateTimeToStr(r.StartDate, fs)) +
            Tagged(3, DateTimeToStr(r.EndDate, fs)) + Tagged(4, QString::number(r.Status)) +
-           Tagged(5, QString::number(r.TaskID)) + Tagged(6, OnOneLine(r.Description)) +
-           Tagged(7, OnOneLine(r.TaskTitle)) + Tagged(8, QString::number(r.Uploaded));
+           Tagged(5, QString::number(r.TaskID)) + Tagged(6, ReplaceEnterToSpace(r.Description)) +
+           Tagged(7, ReplaceEnterToSpace(r.TaskTitle)) + Tagged(8, QString::number(r.Uploaded));
 }
 
 bool StatusLogRecordFromLine(const QString &line, TStatusLogRecord &r, const TFormatSettings &fs)
@@ -59,8 +54,9 @@ bool StatusLogRecordFromLine(const QString &line, TStatusLogRecord &r, const TFo
         if (!FieldText(line, tag, f[tag - 1]))
             return false;
     int uploaded = 0;
-    if (!ToInt(f[0], r.ID) || !TryStrToDateTime(f[1], r.StartDate, fs) || !TryStrToDateTime(f[2], r.EndDate, fs) ||
-        !ToInt(f[3], r.Status) || !ToInt(f[4], r.TaskID) || !ToInt(f[7], uploaded) || uploaded < 0 || uploaded > 255)
+    if (!ToInt(f[0], r.ID) || !TryStrToDateTime(f[1], r.StartDate, fs) ||
+        !TryStrToDateTime(f[2], r.EndDate, fs) || !ToInt(f[3], r.Status) || !ToInt(f[4], r.TaskID) ||
+        !ToInt(f[7], uploaded) || uploaded < 0 || uploaded > 255)
         return false;
     r.Description = f[5];
     r.TaskTitle = f[6];
@@ -118,7 +114,8 @@ bool TLocalState::LoadStatusLogData()
     StatusLogData.clear();
     for (const QString &line : lines) {
         TStatusLogRecord record;
-        // Reading stops at the first unreadable line; what follows it is dropped, never kept as empty periods.
+        // Reading stops at the first unreadable line; what follows it is dropped, never kept as empty
+        // periods.
         if (!StatusLogRecordFromLine(line, record))
             return false;
         StatusLogData.append(record);

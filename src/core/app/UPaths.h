@@ -6,7 +6,8 @@
 // The user's documents folder.
 QString GetHomeDir();
 
-// Path + separator + Name, with one trailing separator of Path dropped and none added when Name starts with one.
+// Path + separator + Name, with one trailing separator of Path dropped and none added when Name starts with
+// one.
 QString ConcatFileName(const QString &path, const QString &name);
 
 // Creates every missing folder of dir, outermost first. Does nothing for a folder that exists, one without a

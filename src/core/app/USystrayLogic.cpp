@@ -24,7 +24,8 @@ void TSystrayLogic::SetSystrayData()
     SystrayState = ssDefault;
     Hint = QStringLiteral("Zentrio Notifier ") + ProgramVersionText();
     if (DisconnectedState)
-        Hint += QStringLiteral(" - (") + QCoreApplication::translate("TMainForm", "Disconnected") + QLatin1Char(')');
+        Hint += QStringLiteral(" - (") + QCoreApplication::translate("TMainForm", "Disconnected") +
+                QLatin1Char(')');
     BalloonTitle.clear();
     BalloonHint.clear();
     ApplyLook();

@@ -50,14 +50,14 @@ struct TFocusedTaskData {
 
 // One time-tracking period.
 struct TStatusLogRecord {
-    int ID = 0;               // the service's id, 0 for a period made locally
+    int ID = 0; // the service's id, 0 for a period made locally
     TDateTime StartDate = 0;
-    TDateTime EndDate = 0;    // 0 while the period is open
-    int Status = tsNoStatus;  // a TTimeTrackingStatus ordinal
-    int TaskID = 0;           // 0 for none
+    TDateTime EndDate = 0;   // 0 while the period is open
+    int Status = tsNoStatus; // a TTimeTrackingStatus ordinal
+    int TaskID = 0;          // 0 for none
     QString Description;
     QString TaskTitle;
-    std::uint8_t Uploaded = 0;  // non-zero: the service has the period
+    std::uint8_t Uploaded = 0; // non-zero: the service has the period
 
     bool operator==(const TStatusLogRecord &) const = default;
 };

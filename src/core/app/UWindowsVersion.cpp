@@ -7,11 +7,15 @@ QString WindowsVersionName(const TOSVersionInfo &v)
 {
     if (!v.IsNT) {
         switch (v.Minor) {
-        case 0: return QStringLiteral("Windows 95");
-        case 10: return v.CSDVersion.trimmed() == QLatin1String("A") ? QStringLiteral("Windows 98 SE")
-                                                                      : QStringLiteral("Windows 98");
-        case 90: return QStringLiteral("Windows ME");
-        default: return {};
+        case 0:
+            return QStringLiteral("Windows 95");
+        case 10:
+            return v.CSDVersion.trimmed() == QLatin1String("A") ? QStringLiteral("Windows 98 SE")
+                                                                : QStringLiteral("Windows 98");
+        case 90:
+            return QStringLiteral("Windows ME");
+        default:
+            return {};
         }
     }
     const auto pick = [&](const char *workstation, const char *server) {
@@ -21,20 +25,29 @@ QString WindowsVersionName(const TOSVersionInfo &v)
         return QStringLiteral("Windows NT");
     if (v.Major == 5) {
         switch (v.Minor) {
-        case 0: return QStringLiteral("Windows 2000");
-        case 1: return QStringLiteral("Windows XP");
-        case 2: return v.Workstation && v.X64 ? QStringLiteral("Windows XP Professional x64 Edition")
-                                              : QStringLiteral("Windows 2003, or Windows Home Server");
-        default: return {};
+        case 0:
+            return QStringLiteral("Windows 2000");
+        case 1:
+            return QStringLiteral("Windows XP");
+        case 2:
+            return v.Workstation && v.X64 ? QStringLiteral("Windows XP Professional x64 Edition")
+                                          : QStringLiteral("Windows 2003, or Windows Home Server");
+        default:
+            return {};
         }
     }
     if (v.Major == 6) {
         switch (v.Minor) {
-        case 0: return pick("Windows Vista", "Windows Server 2008");
-        case 1: return pick("Windows 7", "Windows Server 2008 R2");
-        case 2: return pick("Windows 8", "Windows Server 2012");
-        case 3: return pick("Windows 8.1", "Windows Server 2012 R2");
-        default: return {};
+        case 0:
+            return pick("Windows Vista", "Windows Server 2008");
+        case 1:
+            return pick("Windows 7", "Windows Server 2008 R2");
+        case 2:
+            return pick("Windows 8", "Windows Server 2012");
+        case 3:
+            return pick("Windows 8.1", "Windows Server 2012 R2");
+        default:
+            return {};
         }
     }
     return {};

@@ -8,7 +8,7 @@ struct TOSVersionInfo {
     int Major = 0;
     int Minor = 0;
     int Build = 0;
-    QString CSDVersion;     // service-pack text
+    QString CSDVersion; // service-pack text
     bool Workstation = true;
     bool X64 = false;
 };

@@ -92,12 +92,7 @@ bool TIniText::Load(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    fLines = bytes.split('\n');
-    if (fLines.back().isEmpty()) // a final line end opens no line
-        fLines.removeLast();
-    for (QByteArray &line : fLines)
-        if (line.endsWith('\r'))
-            line.chop(1);
+    fLines = SplitRawLines(bytes);
     return true;
 }
 
@@ -272,9 +267,7 @@ void TFileConfig::WriteValue(const QString &section, const QString &key, const Q
     if (!text.Load(FFileName))
         return;
     // A line break in a value would forge lines of its own.
-    QString oneLine = value;
-    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.Set(section, key, oneLine);
+    text.Set(section, key, ReplaceEnterToSpace(value));
     text.Save(FFileName);
 }
 

@@ -1,7 +1,8 @@
 #include "USoapTransport.h"
 
+#include "UHosts.h"
+
 #include <QCoreApplication>
-#include <QFile>
 
 #include <curl/curl.h>
 
@@ -68,28 +69,15 @@ int WatchProgress(void *userData, curl_off_t, curl_off_t downloaded, curl_off_t,
     return 0;
 }
 
-QByteArray ReadFileOrRaise(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ESOAPHTTPException(
-            Tr("The certificate file %1 cannot be read: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
-
-// libcurl takes either a CA file or a CA blob, not both: to trust the extra certificates besides the
-// system's, hand it the system bundle followed by the extra file as one blob.
 QByteArray TrustedCertificates(CURL *curl, const QString &extraCaFile)
 {
     char *systemBundle = nullptr;
     curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle);
     QByteArray pem;
-    if (systemBundle) {
-        QFile file(QString::fromLocal8Bit(systemBundle));
-        if (file.open(QIODevice::ReadOnly))
-            pem = file.readAll() + '\n';
-    }
-    return pem + ReadFileOrRaise(extraCaFile);
+    if (!TrustedCertificateBundle(systemBundle ? QString::fromLocal8Bit(systemBundle) : QString(),
+                                  extraCaFile, pem))
+        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read.").arg(extraCaFile));
+    return pem;
 }
 
 QString FailureText(CURLcode code, const char *errorBuffer)

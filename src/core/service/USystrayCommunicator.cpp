@@ -161,13 +161,3 @@ QString ExceptionMessage(const std::exception &Error)
         return soap->Message();
     return QString::fromUtf8(Error.what());
 }
-
-QString ReplaceEnterToSpace(const QString &Text)
-{
-    QString result = Text;
-    for (QChar &c : result) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
-    }
-    return result;
-}

@@ -2,6 +2,7 @@
 // The program's single door to the service: one method per operation, the connection probe, and the
 // authentication block that goes into every request.
 
+#include "UCodePage.h" // ReplaceEnterToSpace
 #include "UVelkoSystrayService.h"
 
 #include <QByteArray>
@@ -78,6 +79,3 @@ void RaiseOnServiceFailure(const TResponse &Response);
 
 // The readable message of any exception: the service's or transport's text, else what().
 QString ExceptionMessage(const std::exception &Error);
-
-// Every line feed and carriage return becomes one space; the length stays the same.
-QString ReplaceEnterToSpace(const QString &Text);

@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <curl/curl.h>
 
@@ -28,23 +27,18 @@ void InitCurlOnce()
     (void)initialised;
 }
 
-// The system's trust store plus the extra CA file, so a test or demo server can be trusted without
-// trusting less.
+// With an extra CA file: the system's trust store plus that file. The transport never raises, so an
+// unreadable extra file leaves the system store alone.
 QByteArray TrustedCertificates(CURL *curl)
 {
     const QString extra = ExtraCaFile();
     if (extra.isEmpty())
         return {};
-    QByteArray bundle;
     char *defaultFile = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &defaultFile) == CURLE_OK && defaultFile) {
-        QFile system(QString::fromLocal8Bit(defaultFile));
-        if (system.open(QIODevice::ReadOnly))
-            bundle = system.readAll() + '\n';
-    }
-    QFile file(extra);
-    if (file.open(QIODevice::ReadOnly))
-        bundle += file.readAll();
+    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &defaultFile) != CURLE_OK)
+        defaultFile = nullptr;
+    QByteArray bundle;
+    TrustedCertificateBundle(defaultFile ? QString::fromLocal8Bit(defaultFile) : QString(), extra, bundle);
     return bundle;
 }
 

@@ -10,11 +10,8 @@ TEST(DateTime, DayCountMatchesCalendar)
         QDate date;
         QTime time;
     } cases[] = {
-        {0.0, {1899, 12, 30}, {0, 0}},
-        {1.5, {1899, 12, 31}, {12, 0}},
-        {45292.0, {2024, 1, 1}, {0, 0}},
-        {45292.25, {2024, 1, 1}, {6, 0}},
-        {-1.25, {1899, 12, 29}, {6, 0}},
+        {0.0, {1899, 12, 30}, {0, 0}},    {1.5, {1899, 12, 31}, {12, 0}},  {45292.0, {2024, 1, 1}, {0, 0}},
+        {45292.25, {2024, 1, 1}, {6, 0}}, {-1.25, {1899, 12, 29}, {6, 0}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(DateOf(c.value), c.date) << c.value;
@@ -76,7 +73,8 @@ TEST(DateTime, SystemLocaleFormatsReadBackWhatTheyWrite)
         const TFormatSettings fs = TFormatSettings::FromLocale(QLocale(QString::fromLatin1(name)));
         const TDateTime value = EncodeDateTime(QDate(2031, 11, 7), QTime(21, 9, 58));
         TDateTime parsed = 0;
-        ASSERT_TRUE(TryStrToDateTime(DateTimeToStr(value, fs), parsed, fs)) << name << " " << DateTimeToStr(value, fs).toStdString();
+        ASSERT_TRUE(TryStrToDateTime(DateTimeToStr(value, fs), parsed, fs))
+            << name << " " << DateTimeToStr(value, fs).toStdString();
         EXPECT_DOUBLE_EQ(parsed, value) << name;
     }
 }

@@ -9,13 +9,14 @@ TEST(Language, OverrideCodesAndLocaleIds)
         int id;
         const char *translation;
     } cases[] = {
-        {"HUN", 1038, "hu"}, {"hu-HU", 1038, "hu"}, {"ENU", 1033, "en"}, {"en-US", 1033, "en"},
-        {"ENG", 2057, "en"}, {"en-GB", 2057, "en"}, {"ROM", 1024, "ro"}, {"", 1024, ""},
-        {"hun", 1024, ""},
+        {"HUN", 1038, "hu"},   {"hu-HU", 1038, "hu"}, {"ENU", 1033, "en"},
+        {"en-US", 1033, "en"}, {"ENG", 2057, "en"},   {"en-GB", 2057, "en"},
+        {"ROM", 1024, "ro"},   {"", 1024, ""},        {"hun", 1024, ""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(LocaleIDForOverride(QString::fromLatin1(c.code)), c.id) << c.code;
-        EXPECT_EQ(TranslationLanguageForOverride(QString::fromLatin1(c.code)), QString::fromLatin1(c.translation))
+        EXPECT_EQ(TranslationLanguageForOverride(QString::fromLatin1(c.code)),
+                  QString::fromLatin1(c.translation))
             << c.code;
     }
     const char *codes[] = {"", "HUN", "ENG", "ROM", "ENG"};

@@ -43,8 +43,8 @@ protected:
 
 TEST_F(LocalStateTest, StatusLineHasTheTaggedForm)
 {
-    TStatusLogRecord r{12, At(2024, 1, 5, 8, 0, 0), At(2024, 1, 6, 0, 0, 0), tsWorking, 345,
-                       QStringLiteral("Árvíztűrő"), QStringLiteral("Task <b>"), 1};
+    TStatusLogRecord r{12,  At(2024, 1, 5, 8, 0, 0),     At(2024, 1, 6, 0, 0, 0),    tsWorking,
+                       345, QStringLiteral("Árvíztűrő"), QStringLiteral("Task <b>"), 1};
     EXPECT_EQ(StatusLogRecordToLine(r),
               QStringLiteral("<1>12</1><2>2024. 01. 05. 8:00:00</2><3>2024. 01. 06.</3><4>2</4><5>345</5>"
                              "<6>Árvíztűrő</6><7>Task <b></7><8>1</8>"));
@@ -53,7 +53,8 @@ TEST_F(LocalStateTest, StatusLineHasTheTaggedForm)
 TEST_F(LocalStateTest, StatusLinesRoundTripUnderPinnedLocales)
 {
     const StatusLogDataArray records = {
-        {0, At(2024, 1, 5, 13, 4, 5), At(2024, 1, 5, 14, 0, 0), tsMorningPlanning, 0, QString(), QString(), 0},
+        {0, At(2024, 1, 5, 13, 4, 5), At(2024, 1, 5, 14, 0, 0), tsMorningPlanning, 0, QString(), QString(),
+         0},
         {987654, At(2023, 12, 31, 23, 59, 0), At(2024, 1, 1, 0, 0, 0), tsPause, 42, QStringLiteral("lunch"),
          QStringLiteral("Ţară şi ăâî"), 1},
     };
@@ -95,11 +96,14 @@ TEST_F(LocalStateTest, LineBreaksInTextsDoNotSplitTheRecord)
 
 TEST_F(LocalStateTest, LoadStopsAtTheFirstUnreadableLineAndDropsTheRest)
 {
-    const QByteArray good = "<1>5</1><2>2024. 01. 05. 9:00:00</2><3>2024. 01. 05. 10:00:00</3><4>2</4><5>7</5>"
-                            "<6>d</6><7>t</7><8>1</8>";
+    const QByteArray good =
+        "<1>5</1><2>2024. 01. 05. 9:00:00</2><3>2024. 01. 05. 10:00:00</3><4>2</4><5>7</5>"
+        "<6>d</6><7>t</7><8>1</8>";
     const QByteArray cases[] = {
-        good + "\r\n" + "<1>6</1><2>1/5/2024 9:00:00 AM</2><3></3><4>2</4><5>7</5><6></6><7></7><8>0</8>\r\n" + good,
-        good + "\n" + "<1>x</1><2>2024. 01. 05.</2><3>2024. 01. 05.</3><4>2</4><5>7</5><6></6><7></7><8>0</8>\n",
+        good + "\r\n" +
+            "<1>6</1><2>1/5/2024 9:00:00 AM</2><3></3><4>2</4><5>7</5><6></6><7></7><8>0</8>\r\n" + good,
+        good + "\n" +
+            "<1>x</1><2>2024. 01. 05.</2><3>2024. 01. 05.</3><4>2</4><5>7</5><6></6><7></7><8>0</8>\n",
         good + "\r\n" + "<1>6</1><2>2024. 01. 05.</2>\r\n",
         good + "\r\n" + "</1>6<1>" + good.mid(8) + "\r\n",
     };
@@ -125,7 +129,8 @@ TEST_F(LocalStateTest, MissingFilesLeaveTheListsAsTheyAre)
     EXPECT_TRUE(state.StatusLogData.isEmpty());
 
     // Status data is read even when the alert id file is absent.
-    WriteFile("StatusLogData.dat", "<1>1</1><2>2024. 01. 05.</2><3>2024. 01. 06.</3><4>1</4><5>0</5><6></6><7></7><8>0</8>");
+    WriteFile("StatusLogData.dat",
+              "<1>1</1><2>2024. 01. 05.</2><3>2024. 01. 06.</3><4>1</4><5>0</5><6></6><7></7><8>0</8>");
     EXPECT_TRUE(state.LoadStatusLogData());
     EXPECT_EQ(state.StatusLogData.size(), 1);
 }
@@ -144,7 +149,8 @@ TEST_F(LocalStateTest, IdListsRoundTripAndReadLfFiles)
     ASSERT_TRUE(again.LoadLogIDList());
     ASSERT_TRUE(again.LoadVisitedAlertIDList());
     EXPECT_EQ(again.LogIDList, state.LogIDList);
-    EXPECT_EQ(again.VisitedAlertIDList, (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_EQ(again.VisitedAlertIDList,
+              (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
 }
 
 TEST_F(LocalStateTest, FailedSaveKeepsThePreviousFile)
@@ -162,7 +168,7 @@ TEST_F(LocalStateTest, FailedSaveKeepsThePreviousFile)
 
 TEST_F(LocalStateTest, CloseStepPurgesOnlyAboveOneHundredIds)
 {
-    FakeClock clock(QDateTime(QDate(2024, 1, 1), QTime(15, 0)));  // day 45292
+    FakeClock clock(QDateTime(QDate(2024, 1, 1), QTime(15, 0))); // day 45292
     const auto ids = [](int old, int fresh) {
         QStringList list;
         for (int i = 0; i < old; ++i)
@@ -182,7 +188,8 @@ TEST_F(LocalStateTest, CloseStepPurgesOnlyAboveOneHundredIds)
     state.LogIDList = {QStringLiteral("45291999"), QStringLiteral("4529"), QStringLiteral("45292"),
                        QStringLiteral("46000"), QStringLiteral("9")};
     state.PurgeLogIDList();
-    EXPECT_EQ(state.LogIDList, (QStringList{QStringLiteral("45292"), QStringLiteral("46000"), QStringLiteral("9")}));
+    EXPECT_EQ(state.LogIDList,
+              (QStringList{QStringLiteral("45292"), QStringLiteral("46000"), QStringLiteral("9")}));
 }
 
 } // namespace

@@ -11,10 +11,8 @@ TEST(Paths, ConcatFileName)
     const struct {
         const char *path, *name, *expected;
     } cases[] = {
-        {"/home/u", "a.ini", "/home/u/a.ini"},
-        {"/home/u/", "a.ini", "/home/u/a.ini"},
-        {"/home/u", "/a.ini", "/home/u/a.ini"},
-        {"", "a.ini", "/a.ini"},
+        {"/home/u", "a.ini", "/home/u/a.ini"},  {"/home/u/", "a.ini", "/home/u/a.ini"},
+        {"/home/u", "/a.ini", "/home/u/a.ini"}, {"", "a.ini", "/a.ini"},
         {"/home/u//", "a", "/home/u//a"},
     };
     for (const auto &c : cases)
@@ -30,7 +28,7 @@ TEST(Paths, ForceDirectoriesCreatesOutermostFirst)
     const QString deep = dir.path() + QStringLiteral("/a/b/c/");
     EXPECT_FALSE(ForceDirectories(deep));
     EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/a/b/c")).exists());
-    EXPECT_FALSE(ForceDirectories(deep));  // exists: nothing to do
+    EXPECT_FALSE(ForceDirectories(deep)); // exists: nothing to do
     EXPECT_FALSE(ForceDirectories(QStringLiteral("ab")));
     EXPECT_FALSE(QDir(QStringLiteral("ab")).exists());
 
@@ -68,8 +66,10 @@ TEST(WindowsVersion, NameTable)
     };
     for (const auto &c : cases)
         EXPECT_EQ(WindowsVersionName(c.info), QString::fromLatin1(c.name)) << c.name;
-    EXPECT_EQ(FormatVersionInfo(QStringLiteral("Windows 7"), {true, 6, 1, 7601, QStringLiteral("Service Pack 1"), true, true}),
-              QStringLiteral("Windows 7 (MajorVer: 6    MinorVer: 1    Build: 7601    CSDVer: Service Pack 1)"));
+    EXPECT_EQ(
+        FormatVersionInfo(QStringLiteral("Windows 7"),
+                          {true, 6, 1, 7601, QStringLiteral("Service Pack 1"), true, true}),
+        QStringLiteral("Windows 7 (MajorVer: 6    MinorVer: 1    Build: 7601    CSDVer: Service Pack 1)"));
     EXPECT_TRUE(GetWindowsVersionInfo().contains(QStringLiteral("    MinorVer: ")));
 }
 
@@ -80,7 +80,8 @@ TEST(CodePage, Windows1250BothWays)
     EXPECT_EQ(ToAnsi(text), bytes);
     EXPECT_EQ(FromAnsi(bytes), text);
     EXPECT_EQ(ToAnsi(QStringLiteral("€ ✓")), QByteArray("\x80 ?"));
-    EXPECT_EQ(SplitLines("a\r\nb\n\nc"), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("c")}));
+    EXPECT_EQ(SplitLines("a\r\nb\n\nc"),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("c")}));
     EXPECT_EQ(SplitLines("a\r\n"), QStringList{QStringLiteral("a")});
     EXPECT_TRUE(SplitLines("").isEmpty());
 }

@@ -19,7 +19,8 @@ TEST(SystrayLogic, LooksOfTheStates)
     EXPECT_FALSE(tray.Animated());
     EXPECT_FALSE(tray.CheckConnectionVisible());
 
-    tray.SetSystrayData(TSystrayData{ssRedLogEvent, QStringLiteral("hint"), QStringLiteral("title"), QStringLiteral("text")});
+    tray.SetSystrayData(
+        TSystrayData{ssRedLogEvent, QStringLiteral("hint"), QStringLiteral("title"), QStringLiteral("text")});
     EXPECT_EQ(tray.Picture(), TTrayPicture::NewRedLogEvent);
     EXPECT_TRUE(tray.Animated());
     EXPECT_EQ(tray.BalloonTitle, QStringLiteral("title"));
@@ -27,7 +28,7 @@ TEST(SystrayLogic, LooksOfTheStates)
     tray.SetSystrayData(ssGrayLogEvent);
     EXPECT_EQ(tray.Picture(), TTrayPicture::GrayLogEvent);
     EXPECT_FALSE(tray.Animated());
-    EXPECT_EQ(tray.Hint, QStringLiteral("hint"));  // texts stay
+    EXPECT_EQ(tray.Hint, QStringLiteral("hint")); // texts stay
 }
 
 TEST(SystrayLogic, AnimationOrder)
@@ -70,10 +71,14 @@ TEST(SystrayLogic, ClickAndBalloonTables)
     } cases[] = {
         {ssDefault, true, TTrayAction::ShowMenu, ssDefault, TTrayAction::None, ssDefault},
         {ssDefault, false, TTrayAction::ShowMenu, ssDefault, TTrayAction::None, ssDefault},
-        {ssRedLogEvent, true, TTrayAction::OpenLogList, ssGrayLogEvent, TTrayAction::OpenLogList, ssGrayLogEvent},
-        {ssRedLogEvent, false, TTrayAction::ShowBalloon, ssRedLogEvent, TTrayAction::OpenLogList, ssGrayLogEvent},
-        {ssGrayLogEvent, true, TTrayAction::OpenLogList, ssGrayLogEvent, TTrayAction::OpenLogList, ssGrayLogEvent},
-        {ssGrayLogEvent, false, TTrayAction::ShowMenu, ssGrayLogEvent, TTrayAction::OpenLogList, ssGrayLogEvent},
+        {ssRedLogEvent, true, TTrayAction::OpenLogList, ssGrayLogEvent, TTrayAction::OpenLogList,
+         ssGrayLogEvent},
+        {ssRedLogEvent, false, TTrayAction::ShowBalloon, ssRedLogEvent, TTrayAction::OpenLogList,
+         ssGrayLogEvent},
+        {ssGrayLogEvent, true, TTrayAction::OpenLogList, ssGrayLogEvent, TTrayAction::OpenLogList,
+         ssGrayLogEvent},
+        {ssGrayLogEvent, false, TTrayAction::ShowMenu, ssGrayLogEvent, TTrayAction::OpenLogList,
+         ssGrayLogEvent},
         {ssAlertEvent, true, TTrayAction::OpenAlerts, ssDefault, TTrayAction::OpenAlerts, ssDefault},
         {ssAlertEvent, false, TTrayAction::ShowBalloon, ssAlertEvent, TTrayAction::OpenAlerts, ssDefault},
     };
@@ -94,9 +99,12 @@ TEST(ConnectionLogic, StartupSignInTable)
         qint8 r;
         TStartupSignIn action;
     } cases[] = {
-        {0, TStartupSignIn::Connected},           {1, TStartupSignIn::LoginRefused},
-        {2, TStartupSignIn::VersionMismatch},     {3, TStartupSignIn::AskRunDisconnected},
-        {-1, TStartupSignIn::AskRunDisconnected}, {5, TStartupSignIn::RunDisconnectedQuietly},
+        {0, TStartupSignIn::Connected},
+        {1, TStartupSignIn::LoginRefused},
+        {2, TStartupSignIn::VersionMismatch},
+        {3, TStartupSignIn::AskRunDisconnected},
+        {-1, TStartupSignIn::AskRunDisconnected},
+        {5, TStartupSignIn::RunDisconnectedQuietly},
         {-2, TStartupSignIn::RunDisconnectedQuietly},
     };
     for (const auto &c : cases)
