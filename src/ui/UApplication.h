@@ -2,11 +2,10 @@
 // The application object: every exception that leaves an event handler ends here. A silent abort is
 // swallowed; any other error is shown to the user in the five-line report and the program goes on.
 
+#include "USilentAbort.h"
+
 #include <QApplication>
 #include <QString>
-
-// Thrown to leave the current event handler quietly (the connection check does so when asked to).
-class TSilentAbort {};
 
 // The report lines joined by line breaks: "[ERROR] " + message, an empty line, the system, the
 // executable's path and "[<short date> - <long time>]" of now in the user's formats.

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -143,9 +144,16 @@ int CheckIntervalMs(int minutes)
 {
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("ZENTRIO_CHECK_SECONDS", &ok);
-    if (ok && seconds > 0)
+    if (ok && seconds > 0 && minutes > 0)
         return seconds * 1000;
     return minutes * 60 * 1000;
+}
+
+void SetCheckInterval(QTimer *Timer, int Milliseconds)
+{
+    Timer->setInterval(Milliseconds);
+    if (Milliseconds <= 0)
+        Timer->stop();
 }
 
 TMainForm::TMainForm(QWidget *parent)
@@ -279,15 +287,15 @@ void TMainForm::FormCreate()
             Stop();
     });
     RunStep([this] {
-        SystrayCommunicator = std::make_unique<TSystrayCommunicator>(
-            Config->Username(), Config->Password(), Config->ServiceURL(), ProxySettingText());
+        ServiceWorker = std::make_unique<TServiceWorker>(std::make_unique<TSystrayCommunicator>(
+            Config->Username(), Config->Password(), Config->ServiceURL(), ProxySettingText()));
     });
     RunStep([this] { SignIn(); });
     RunStep([this] { SetSystrayData(); });
     RunStep([this] {
-        VelkoLogList = std::make_unique<TVelkoLogList>(SystrayCommunicator.get());
-        VelkoTodayList = std::make_unique<TVelkoTaskList>(SystrayCommunicator.get());
-        VelkoAlertList = std::make_unique<TVelkoTaskList>(SystrayCommunicator.get());
+        VelkoLogList = std::make_unique<TVelkoLogList>();
+        VelkoTodayList = std::make_unique<TVelkoTaskList>();
+        VelkoAlertList = std::make_unique<TVelkoTaskList>();
         LocalState = std::make_unique<TLocalState>(GetHomeDir());
     });
     RunStep([this] { VelkoTodayList->SetWithWorkTimes(Config->TimeTrackingEnabled()); });
@@ -312,10 +320,10 @@ void TMainForm::SignIn()
     // A start-up that is already stopping does not sign in: whatever the answer, it would end the same way.
     if (fStopped)
         return;
-    QString text;
-    const qint8 result = SystrayCommunicator->CheckCommunication(text);
-    qCInfo(lcTrace) << "first sign-in:" << result << text;
-    switch (StartupSignInAction(result)) {
+    const TConnectionProbe probe = ServiceWorker->Wait(&ProbeConnection);
+    const QString &text = probe.Text;
+    qCInfo(lcTrace) << "first sign-in:" << probe.Result << text;
+    switch (StartupSignInAction(probe.Result)) {
     case TStartupSignIn::Connected:
         fSystray.DisconnectedState = false;
         break;
@@ -390,12 +398,11 @@ bool TMainForm::ShowLoginWindow()
     if (DialogsCancelled())
         return false;
     qCInfo(lcTrace) << "login window opened";
-    TUserLoginForm form(*Config, SystrayCommunicator.get());
+    TUserLoginForm form(*Config, ServiceWorker.get());
     const bool ok = form.exec() == mrOk;
     qCInfo(lcTrace) << "login window closed:" << (ok ? "OK" : "cancelled");
-    if (ok && SystrayCommunicator)
-        SystrayCommunicator->RefreshAuthentication(Config->Username(), Config->Password(),
-                                                   Config->ServiceURL());
+    if (ok && ServiceWorker)
+        ServiceWorker->RefreshAuthentication(Config->Username(), Config->Password(), Config->ServiceURL());
     return ok;
 }
 
@@ -472,9 +479,9 @@ void TMainForm::StartTimerTimer()
 
 void TMainForm::FormActivate()
 {
-    // Like enabling a timer: one that runs already keeps its rhythm.
+    // Like enabling a timer: one that runs already keeps its rhythm, one with interval 0 does not run.
     const auto enable = [](QTimer *timer, bool enabled) {
-        if (!enabled)
+        if (!enabled || timer->interval() <= 0)
             timer->stop();
         else if (!timer->isActive())
             timer->start();
@@ -485,14 +492,22 @@ void TMainForm::FormActivate()
 
 void TMainForm::LogCheckTimerTimer()
 {
-    LogCheckTimer->setInterval(CheckIntervalMs(Config->LogCheckInterval()));
-    CheckConnectedState(false, true);
+    SetCheckInterval(LogCheckTimer, CheckIntervalMs(Config->LogCheckInterval()));
+    PostWatcherCheck(fLogCheckJob);
 }
 
 void TMainForm::AlertCheckTimerTimer()
 {
-    AlertCheckTimer->setInterval(CheckIntervalMs(Config->AlertCheckInterval()));
-    CheckConnectedState(false, true);
+    SetCheckInterval(AlertCheckTimer, CheckIntervalMs(Config->AlertCheckInterval()));
+    PostWatcherCheck(fAlertCheckJob);
+}
+
+void TMainForm::PostWatcherCheck(TServiceJob &Job)
+{
+    if (!ServiceWorker || Job.Running())
+        return;
+    Job = ServiceWorker->Post(this, &ProbeConnection,
+                              [this](const TConnectionProbe &probe) { CheckConnectedState(probe, false, true); });
 }
 
 void TMainForm::MiExitClick()
@@ -507,12 +522,15 @@ void TMainForm::closeEvent(QCloseEvent *event)
     QCoreApplication::quit();
 }
 
+// The state files first, then the service: a call that hangs is aborted, never waited out.
 void TMainForm::FormClose()
 {
-    if (!LocalState || fStopped)
-        return;
-    qCInfo(lcTrace) << "exit: writing the state files";
-    LocalState->SaveOnClose();
+    if (LocalState && !fStopped) {
+        qCInfo(lcTrace) << "exit: writing the state files";
+        LocalState->SaveOnClose();
+    }
+    if (ServiceWorker)
+        ServiceWorker->Stop();
 }
 
 void TMainForm::FormDestroy()
@@ -523,7 +541,7 @@ void TMainForm::FormDestroy()
         VelkoAlertList.reset();
         VelkoTodayList.reset();
         VelkoLogList.reset();
-        SystrayCommunicator.reset();
+        ServiceWorker.reset();
     } catch (...) {
     }
 }
@@ -627,9 +645,19 @@ void TMainForm::SetMainFormVisible()
 
 // ---- Menu commands --------------------------------------------------------------------------------------
 
+// Busy (the command disabled, the wait cursor) until the check's outcome is applied; a click meanwhile does
+// nothing.
 void TMainForm::MiCheckConnectionClick()
 {
-    CheckConnectedState(true, false);
+    if (!ServiceWorker || fCheckConnectionJob.Running())
+        return;
+    MiCheckConnection->setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    fCheckConnectionJob = ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+        QGuiApplication::restoreOverrideCursor();
+        MiCheckConnection->setEnabled(true);
+        CheckConnectedState(probe, true, false);
+    });
 }
 
 void TMainForm::MiTodayClick()
@@ -669,13 +697,11 @@ void TMainForm::MiHelpClick()
 
 // ---- Connection monitor and notices ---------------------------------------------------------------------
 
-void TMainForm::CheckConnectedState(bool ShowInformation, bool NeedAbort)
+void TMainForm::CheckConnectedState(const TConnectionProbe &Probe, bool ShowInformation, bool NeedAbort)
 {
-    if (!SystrayCommunicator)
-        return;
-    QString text;
-    const quint8 result = static_cast<quint8>(SystrayCommunicator->CheckCommunication(text));
-    const TConnectionCheckResult check = EvaluateConnectionCheck(result, fSystray.DisconnectedState);
+    const QString &text = Probe.Text;
+    const TConnectionCheckResult check =
+        EvaluateConnectionCheck(static_cast<quint8>(Probe.Result), fSystray.DisconnectedState);
     switch (check.Outcome) {
     case TConnectionCheck::Connected:
         if (check.StateChanged) {
@@ -712,8 +738,8 @@ void TMainForm::ShowConnectionChangeBalloon(bool Connected)
 
 void TMainForm::UpdateProxySettings()
 {
-    if (SystrayCommunicator)
-        SystrayCommunicator->SetProxy(ProxySettingText());
+    if (ServiceWorker)
+        ServiceWorker->SetProxy(ProxySettingText());
 }
 
 void TMainForm::SetInformationBalloonFunctions(TAutoCloseMode AutoCloseMode, int TimeOut, const QColor &Color)

@@ -4,6 +4,7 @@
 
 #include "UBalloonTip.h"
 #include "UDateTime.h"
+#include "UServiceWorker.h"
 #include "USystrayLogic.h"
 #include "UTypes.h"
 
@@ -24,7 +25,6 @@ class QMenu;
 class QTimer;
 class TConfig;
 class TLocalState;
-class TSystrayCommunicator;
 class TUpgradeOrchestrator;
 class TVelkoLogList;
 class TVelkoTaskList;
@@ -46,7 +46,10 @@ public:
     QString AppDir;
     TFormatSettings LocaleFormatSettings;
     std::unique_ptr<TConfig> Config;
-    std::unique_ptr<TSystrayCommunicator> SystrayCommunicator;
+    // Owns the program's service client (SystrayCommunicator) on its own thread; every service call goes
+    // through it.
+    std::unique_ptr<TServiceWorker> ServiceWorker;
+    // Filled on this thread from what the worker fetched.
     std::unique_ptr<TVelkoLogList> VelkoLogList;
     std::unique_ptr<TVelkoTaskList> VelkoTodayList;
     std::unique_ptr<TVelkoTaskList> VelkoAlertList;
@@ -75,8 +78,10 @@ public:
     void SetMainFormVisible();
     bool MainFormVisible() const { return fMainFormVisible; }
 
-    // Connection monitor and notices.
-    void CheckConnectedState(bool ShowInformation, bool NeedAbort);
+    // Connection monitor and notices. The probe runs in a service job (ProbeConnection, first in the job);
+    // its outcome is applied here, on the window thread, before the rest of the job's outcome. With
+    // NeedAbort a failed check leaves the applying handler quietly, so the rest is skipped.
+    void CheckConnectedState(const TConnectionProbe &Probe, bool ShowInformation, bool NeedAbort);
     void ShowConnectionChangeBalloon(bool Connected);
     void UpdateProxySettings();
     void SetInformationBalloonFunctions(TAutoCloseMode AutoCloseMode, int TimeOut, const QColor &Color);
@@ -150,6 +155,8 @@ private:
     template <typename Step> void RunStep(Step step);
     void SignIn();
     void ProtocolVersionMismatch(const QString &Text);
+    // The service part of a watcher's tick as one job; a tick whose last job still runs is skipped.
+    void PostWatcherCheck(TServiceJob &Job);
     void FormClose();
     void FormDestroy();
     void CreateMenu();
@@ -166,6 +173,9 @@ private:
     bool fStopped = false;
     bool fMainFormVisible = false;
     bool fNoTrayReported = false;
+    TServiceJob fLogCheckJob;
+    TServiceJob fAlertCheckJob;
+    TServiceJob fCheckConnectionJob;
     QList<QPointer<QWidget>> fMainWindows; // today's list, alerts, log list, settings: once they exist
 };
 
@@ -175,3 +185,6 @@ extern TMainForm *MainForm;
 // Milliseconds between two watcher ticks for an interval in minutes. ZENTRIO_CHECK_SECONDS, when set to a
 // positive number, gives the interval in seconds instead (the demo and tests use it to see changes soon).
 int CheckIntervalMs(int minutes);
+
+// Sets a watcher timer's interval; an interval of 0 stops it, as a timer with interval 0 does not run.
+void SetCheckInterval(QTimer *Timer, int Milliseconds);

@@ -5,11 +5,13 @@
 #include "UDialogs.h"
 #include "UHosts.h"
 #include "UOpenUrl.h"
-#include "USystrayCommunicator.h"
+#include "UServiceWorker.h"
 
 #include "ui_UUserLoginForm.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 namespace {
 
@@ -19,9 +21,9 @@ constexpr char LinkColour[] = "#fc6000";
 
 } // namespace
 
-TUserLoginForm::TUserLoginForm(TConfig &Config, TSystrayCommunicator *Communicator, QWidget *parent)
+TUserLoginForm::TUserLoginForm(TConfig &Config, TServiceWorker *Worker, QWidget *parent)
     : TFramedForm(tr("Login"), DialogOptions, parent), ui(std::make_unique<Ui::TUserLoginForm>()),
-      fConfig(Config), fCommunicator(Communicator)
+      fConfig(Config), fWorker(Worker)
 {
     ui->setupUi(Body());
     SetClientSize(LoginClientSize);
@@ -61,6 +63,8 @@ void TUserLoginForm::MakeLink(QLabel *label, void (TUserLoginForm::*handler)())
 
 void TUserLoginForm::done(int r)
 {
+    if (fBusy)
+        return; // the service is being asked; the answer decides
     if (r == mrOk)
         r = FormClose();
     if (r == mrNone) {
@@ -164,15 +168,22 @@ int TUserLoginForm::FormClose()
         return mrCancel;
     fConfig.SetUsername(username);
     fConfig.SetPassword(password);
-    if (!fCommunicator)
+    if (!fWorker)
         return mrOk; // the first sign-in of the start-up checks them
+    return CredentialsAccepted() ? mrOk : mrNone;
+}
 
+bool TUserLoginForm::CredentialsAccepted()
+{
+    fWorker->RefreshAuthentication(fConfig.Username(), fConfig.Password(), fConfig.ServiceURL());
+    SetBusy(true);
+    const auto notBusy = qScopeGuard([this] { SetBusy(false); });
     // Any other error goes on to the program's error report; the window stays open then too.
     try {
-        fCommunicator->RefreshAuthentication(fConfig.Username(), fConfig.Password(), fConfig.ServiceURL());
-        fCommunicator->GetUserID();
-        return mrOk;
+        fWorker->Wait([](TSystrayCommunicator &client) { client.GetUserID(); });
+        return true;
     } catch (const TSystrayCommunicationException &e) {
+        SetBusy(false);
         if (e.Code() == TransportFailureCode) {
             ShowMessage(mtError, e.Message());
         } else {
@@ -180,5 +191,17 @@ int TUserLoginForm::FormClose()
             ui->EdUsername->setFocus();
         }
     }
-    return mrNone;
+    return false;
+}
+
+void TUserLoginForm::SetBusy(bool Busy)
+{
+    if (fBusy == Busy)
+        return;
+    fBusy = Busy;
+    ui->BuOk->setEnabled(!Busy);
+    if (Busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }

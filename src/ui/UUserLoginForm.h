@@ -1,7 +1,7 @@
 #pragma once
 // The window that asks for the service account's user name (or e-mail) and password. Confirmed values are
-// stored in the settings at once and, when a service client exists, proved by one call before the window
-// closes; a refused login keeps the window open for another try.
+// stored in the settings at once and, when the service worker exists, proved by one call before the window
+// closes (the window stays responsive meanwhile); a refused login keeps the window open for another try.
 
 #include "UFramedForm.h"
 
@@ -13,13 +13,13 @@ class TUserLoginForm;
 
 class QLabel;
 class TConfig;
-class TSystrayCommunicator;
+class TServiceWorker;
 
 class TUserLoginForm : public TFramedForm {
     Q_OBJECT
 public:
-    // Communicator is null before the first sign-in: the credentials are then checked by the caller.
-    TUserLoginForm(TConfig &Config, TSystrayCommunicator *Communicator, QWidget *parent = nullptr);
+    // Worker is null before the first sign-in: the credentials are then checked by the caller.
+    TUserLoginForm(TConfig &Config, TServiceWorker *Worker, QWidget *parent = nullptr);
     ~TUserLoginForm() override;
 
     // The address of one of the service's pages: "https://" + service host + "/" + page.
@@ -49,9 +49,14 @@ private:
     void AlLostPasswordClick();
     // Closing with OK: the result to close with, or mrNone when the window stays open.
     int FormClose();
+    // Whether the credentials are proved by the service; reports a refusal and keeps the window open.
+    bool CredentialsAccepted();
+    // While the service is asked: the wait cursor, and OK disabled.
+    void SetBusy(bool Busy);
     void MakeLink(QLabel *label, void (TUserLoginForm::*handler)());
 
     std::unique_ptr<Ui::TUserLoginForm> ui;
     TConfig &fConfig;
-    TSystrayCommunicator *fCommunicator;
+    TServiceWorker *fWorker;
+    bool fBusy = false;
 };

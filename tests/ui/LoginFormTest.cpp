@@ -4,7 +4,7 @@
 #include "UConfig.h"
 #include "UDialogTypes.h"
 #include "UOpenUrl.h"
-#include "USystrayCommunicator.h"
+#include "UServiceWorker.h"
 #include "UUserLoginForm.h"
 
 #include <QApplication>
@@ -57,21 +57,22 @@ int RunModal(TUserLoginForm &form, const std::function<void()> &action)
     return form.exec();
 }
 
-// Answers the next modal window (a message) with OK and records its text. The timer dies with the object,
-// so a message that never came cannot leave it waiting for a later test's window.
+// Answers the next message window with OK and records its text. The timer dies with the object, so a
+// message that never came cannot leave it waiting for a later test's window.
 class MessageAnswer {
 public:
     MessageAnswer()
     {
-        fTimer.setSingleShot(true);
         QObject::connect(&fTimer, &QTimer::timeout, [this] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            Text = Child<QLabel>(dialog, "LaMessage")->text();
+            auto *message = dialog ? dialog->findChild<QLabel *>("LaMessage") : nullptr;
+            if (!message)
+                return; // not yet: the login window waits for the service
+            fTimer.stop();
+            Text = message->text();
             Click(dialog, "BuClose");
         });
-        fTimer.start(0);
+        fTimer.start(10);
     }
     QString Text;
 
@@ -95,13 +96,14 @@ private slots:
     void emptyBox();
     void failedCheckKeepsWindowOpen_data();
     void failedCheckKeepsWindowOpen();
+    void busyWhileTheServiceIsAsked();
     void showPassword();
     void activationRefillsBoxes();
     void links_data();
     void links();
 
 private:
-    std::unique_ptr<TSystrayCommunicator> Communicator(const QString &url) const;
+    std::unique_ptr<TServiceWorker> Worker(const QString &url) const;
 
     QTemporaryDir fFolder;
     std::unique_ptr<FakeService> fService;
@@ -129,9 +131,10 @@ void LoginFormTest::cleanup()
     qputenv("ZENTRIO_SERVICE_HOST", fService->ServiceHost().toLatin1());
 }
 
-std::unique_ptr<TSystrayCommunicator> LoginFormTest::Communicator(const QString &url) const
+std::unique_ptr<TServiceWorker> LoginFormTest::Worker(const QString &url) const
 {
-    return std::make_unique<TSystrayCommunicator>("nobody", "none", url, QString());
+    return std::make_unique<TServiceWorker>(
+        std::make_unique<TSystrayCommunicator>("nobody", "none", url, QString()));
 }
 
 void LoginFormTest::layout()
@@ -192,8 +195,8 @@ void LoginFormTest::confirmedValuesAreTrimmedStoredAndSent()
 {
     QFETCH(bool, withService);
     QFETCH(QString, how);
-    const auto communicator = withService ? Communicator(fService->ServiceUrl()) : nullptr;
-    TUserLoginForm form(*fConfig, communicator.get());
+    const auto worker = withService ? Worker(fService->ServiceUrl()) : nullptr;
+    TUserLoginForm form(*fConfig, worker.get());
     const int result = RunModal(form, [&] {
         Type(&form, "EdUsername", "  anna \t");
         Type(&form, "EdPassword", " s3cret & <pass>  ");
@@ -230,8 +233,8 @@ void LoginFormTest::cancelLeavesSettingsAlone()
     QFETCH(QString, how);
     fConfig->SetUsername("old");
     fConfig->SetPassword("oldpw");
-    const auto communicator = Communicator(fService->ServiceUrl());
-    TUserLoginForm form(*fConfig, communicator.get());
+    const auto worker = Worker(fService->ServiceUrl());
+    TUserLoginForm form(*fConfig, worker.get());
     const int result = RunModal(form, [&] {
         Type(&form, "EdUsername", "anna");
         Type(&form, "EdPassword", "s3cret & <pass>");
@@ -286,9 +289,9 @@ void LoginFormTest::failedCheckKeepsWindowOpen()
     QFETCH(QString, message);
     if (reachable)
         fService->Control("refuse-login");
-    const auto communicator =
-        Communicator(reachable ? fService->ServiceUrl() : "https://127.0.0.1:1/app/SOAP_systray_client/");
-    TUserLoginForm form(*fConfig, communicator.get());
+    const auto worker =
+        Worker(reachable ? fService->ServiceUrl() : "https://127.0.0.1:1/app/SOAP_systray_client/");
+    TUserLoginForm form(*fConfig, worker.get());
     QString shown;
     bool usernameFocused = false;
     const int result = RunModal(form, [&] {
@@ -308,6 +311,39 @@ void LoginFormTest::failedCheckKeepsWindowOpen()
     QCOMPARE(fConfig->Password(), QString("s3cret & <pass>"));
     if (reachable)
         QCOMPARE(fService->Requests().size(), 1);
+}
+
+// While the service is asked the window repaints and keeps its events going, OK is disabled under the
+// wait cursor, and another Enter does nothing; the answer then closes the window with OK, asked once.
+void LoginFormTest::busyWhileTheServiceIsAsked()
+{
+    fService->Control("stall", {{"operation", "GetUserID"}, {"seconds", 1}});
+    const auto worker = Worker(fService->ServiceUrl());
+    TUserLoginForm form(*fConfig, worker.get());
+    bool okDisabled = false;
+    bool waitCursor = false;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    const int result = RunModal(form, [&] {
+        Type(&form, "EdUsername", "anna");
+        Type(&form, "EdPassword", "s3cret & <pass>");
+        QTimer::singleShot(500, &form, [&] {
+            okDisabled = !Child<QPushButton>(&form, "BuOk")->isEnabled();
+            waitCursor = QGuiApplication::overrideCursor() &&
+                         QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            QTest::keyClick(Child<QLineEdit>(&form, "EdPassword"), Qt::Key_Return);
+        });
+        ticker.start(20);
+        Click(&form, "BuOk");
+        ticker.stop();
+    });
+    QCOMPARE(result, int(mrOk));
+    QVERIFY(okDisabled);
+    QVERIFY(waitCursor);
+    QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks))); // about 50 in the second of waiting
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(fService->Requests().size(), 1);
 }
 
 void LoginFormTest::showPassword()

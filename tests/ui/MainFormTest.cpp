@@ -276,12 +276,12 @@ private slots:
         TMainForm form;
         form.FormCreate();
         gService->Control("response-code", {{"operation", "GetUserID"}, {"code", 1}, {"text", "refused"}});
-        QVERIFY_THROWS_EXCEPTION(TSilentAbort, form.CheckConnectedState(false, true));
+        QVERIFY_THROWS_EXCEPTION(TSilentAbort, CheckConnection(form, false, true));
         QVERIFY(form.DisconnectedState());
 
         DialogScript script({mrOk});
         form.MiCheckConnectionClick();
-        QCOMPARE(script.Seen.size(), 1);
+        QTRY_COMPARE(script.Seen.size(), 1);
         QCOMPARE(script.Seen[0].Text, QString("Failed to communicate with the Zentrio server!"));
         QCOMPARE(script.Seen[0].MoreInformation, QString("refused"));
     }
@@ -295,10 +295,11 @@ private slots:
         form.Config->SetProxyPort(3128);
         form.Config->SetProxyEnabled(true);
         form.UpdateProxySettings();
-        QCOMPARE(form.SystrayCommunicator->Proxy(), QString("proxy.example:3128"));
+        const auto proxy = [](TSystrayCommunicator &client) { return client.Proxy(); };
+        QCOMPARE(form.ServiceWorker->Wait(proxy), QString("proxy.example:3128"));
         form.Config->SetProxyEnabled(false);
         form.UpdateProxySettings();
-        QCOMPARE(form.SystrayCommunicator->Proxy(), QString());
+        QCOMPARE(form.ServiceWorker->Wait(proxy), QString());
     }
 
     // Width above 199 is taken, anything else gives 600; afterwards the balloon is set to 600 again.

@@ -65,7 +65,9 @@ struct SeenDialog {
 };
 
 // Answers every modal window with the next answer (a done() result); windows beyond the answers are
-// cancelled. Keeps what it saw.
+// cancelled. Keeps what it saw. A window is answered once per showing: it is marked when answered and the
+// mark goes when it closes, so a new window that happens to get the address of the last one is answered
+// too.
 class DialogScript : public QObject {
 public:
     explicit DialogScript(QList<int> answers) : fAnswers(std::move(answers))
@@ -79,9 +81,11 @@ private:
     void Poll()
     {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog == fLast)
+        if (!dialog || dialog->property(kAnswered).toBool())
             return;
-        fLast = dialog;
+        dialog->setProperty(kAnswered, true);
+        connect(dialog, &QDialog::finished, dialog, [dialog] { dialog->setProperty(kAnswered, false); },
+                Qt::SingleShotConnection);
         SeenDialog seen{QString::fromLatin1(dialog->metaObject()->className()), {}, {}};
         if (auto *label = dialog->findChild<QLabel *>("LaMessage"))
             seen.Text = label->text();
@@ -95,9 +99,9 @@ private:
             dialog->done(answer);
     }
 
+    static constexpr const char *kAnswered = "answeredByTestScript";
     QList<int> fAnswers;
     QTimer fTimer;
-    QDialog *fLast = nullptr;
 };
 
 // Whether the windows met are, in order, of these kinds ("<class>:<start of the message>").
@@ -128,6 +132,12 @@ inline QString ScenarioFile()
 // The user of the basic scenario.
 inline const char *kUser = "anna";
 inline const char *kPassword = "s3cret & <pass>";
+
+// The connection check as a watcher runs it, waited for: the probe on the service worker, its outcome here.
+inline void CheckConnection(TMainForm &form, bool showInformation, bool needAbort)
+{
+    form.CheckConnectedState(form.ServiceWorker->Wait(&ProbeConnection), showInformation, needAbort);
+}
 
 // Same picture as a resource file.
 inline bool ShowsPicture(const QIcon &icon, const QString &resource)

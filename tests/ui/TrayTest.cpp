@@ -208,14 +208,14 @@ private slots:
         form.PmMain->grab().save(Screenshots() + "/tray-menu-connected.png");
         form.PmMain->hide();
         gService->Control("drop", {{"operation", "GetUserID"}});
-        QVERIFY_THROWS_EXCEPTION(TSilentAbort, form.CheckConnectedState(false, true));
+        QVERIFY_THROWS_EXCEPTION(TSilentAbort, CheckConnection(form, false, true));
         form.PmMain->popup(QPoint(10, 10));
         QVERIFY(form.MiCheckConnection->isVisible());
         QVERIFY(form.N3->isVisible());
         form.PmMain->grab().save(Screenshots() + "/tray-menu-disconnected.png");
         form.PmMain->hide();
         gService->Control("reset");
-        form.CheckConnectedState(false, true);
+        CheckConnection(form, false, true);
         QVERIFY(!form.DisconnectedState());
     }
 

@@ -153,6 +153,9 @@ int main(int argc, char *argv[])
     for (httplib::Server *server : {static_cast<httplib::Server *>(&https), &http}) {
         // Idle connections close soon, so stopping never waits long for a client that keeps one open.
         server->set_keep_alive_timeout(1);
+        // Headers and body go out in separate writes; without this the body waits for the client's delayed
+        // acknowledgement (about 40 ms on loopback).
+        server->set_tcp_nodelay(true);
         server->set_payload_max_length(256 * 1024 * 1024);
         // Stalled requests hold a worker each; enough workers keep /control/reset reachable meanwhile.
         server->new_task_queue = [] { return new httplib::ThreadPool(64); };

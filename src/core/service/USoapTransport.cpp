@@ -17,8 +17,11 @@ QString Tr(const char *text)
 }
 
 struct TCurlFree {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+struct TCurlReset {
+    void operator()(CURL *curl) const { curl_easy_reset(curl); }
 };
 
 void InitCurlOnce()
@@ -50,6 +53,7 @@ size_t WriteAnswer(char *data, size_t size, size_t count, void *userData)
 // this watch ends the call when no byte has moved either way for the no-data time.
 struct TStallWatch {
     std::chrono::steady_clock::duration Limit;
+    const std::atomic<bool> *Aborted;
     std::chrono::steady_clock::time_point Since = std::chrono::steady_clock::now();
     curl_off_t Bytes = 0;
     bool Stalled = false;
@@ -58,6 +62,8 @@ struct TStallWatch {
 int WatchProgress(void *userData, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto *watch = static_cast<TStallWatch *>(userData);
+    if (*watch->Aborted)
+        return 1; // makes libcurl stop
     const auto now = std::chrono::steady_clock::now();
     if (downloaded + uploaded != watch->Bytes) {
         watch->Bytes = downloaded + uploaded;
@@ -67,17 +73,6 @@ int WatchProgress(void *userData, curl_off_t, curl_off_t downloaded, curl_off_t,
         return 1; // makes libcurl stop
     }
     return 0;
-}
-
-QByteArray TrustedCertificates(CURL *curl, const QString &extraCaFile)
-{
-    char *systemBundle = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle);
-    QByteArray pem;
-    if (!TrustedCertificateBundle(systemBundle ? QString::fromLocal8Bit(systemBundle) : QString(),
-                                  extraCaFile, pem))
-        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read.").arg(extraCaFile));
-    return pem;
 }
 
 QString FailureText(CURLcode code, const char *errorBuffer)
@@ -110,14 +105,55 @@ void SetConnectionOptions(CURL *c, const TSoapPostOptions &options)
 
 } // namespace
 
-TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &envelope,
-                         const QString &soapAction)
+ESOAPException::ESOAPException(const QString &message) : fMessage(message), fWhat(message.toUtf8()) {}
+
+ESOAPHTTPException::ESOAPHTTPException(const QString &message, int statusCode)
+    : ESOAPException(message), fStatusCode(statusCode)
 {
+}
+
+ERemotableException::ERemotableException(const QString &message, const QString &faultCode)
+    : ESOAPException(message), fFaultCode(faultCode)
+{
+}
+
+TSoapTransport::TSoapTransport() = default;
+
+TSoapTransport::~TSoapTransport()
+{
+    if (fCurl)
+        curl_easy_cleanup(static_cast<CURL *>(fCurl));
+}
+
+const QByteArray &TSoapTransport::TrustedCertificates(const QString &extraCaFile)
+{
+    if (fTrustedFor == extraCaFile && !fTrusted.isEmpty())
+        return fTrusted;
+    char *systemBundle = nullptr;
+    curl_easy_getinfo(static_cast<CURL *>(fCurl), CURLINFO_CAINFO, &systemBundle);
+    if (!TrustedCertificateBundle(systemBundle ? QString::fromLocal8Bit(systemBundle) : QString(), extraCaFile,
+                                  fTrusted)) {
+        fTrusted.clear();
+        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read.").arg(extraCaFile));
+    }
+    fTrustedFor = extraCaFile;
+    return fTrusted;
+}
+
+TSoapHttpAnswer TSoapTransport::Post(const TSoapPostOptions &options, const QByteArray &envelope,
+                                     const QString &soapAction)
+{
+    if (fAborted)
+        throw ESOAPHTTPException(Tr("The call was aborted."));
     InitCurlOnce();
-    std::unique_ptr<CURL, TCurlFree> curl(curl_easy_init());
-    if (!curl)
+    if (!fCurl)
+        fCurl = curl_easy_init();
+    if (!fCurl)
         throw ESOAPHTTPException(Tr("The network library cannot start."));
-    CURL *c = curl.get();
+    CURL *c = static_cast<CURL *>(fCurl);
+    // Every option goes back to its default after the call, so nothing points at this call's buffers; the
+    // open connection stays in the handle.
+    const std::unique_ptr<CURL, TCurlReset> resetAfterCall(c);
 
     const QByteArray url = options.URL.toUtf8();
     const QByteArray action = "SOAPAction: \"" + soapAction.toUtf8() + '"';
@@ -129,7 +165,7 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
     char errorBuffer[CURL_ERROR_SIZE] = {};
     TAnswerSink sink;
     sink.Limit = options.MaxAnswerSize;
-    TStallWatch watch{std::chrono::seconds(options.NoDataTimeout)};
+    TStallWatch watch{std::chrono::seconds(options.NoDataTimeout), &fAborted};
 
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -145,10 +181,9 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
 
-    QByteArray trusted;
     if (!options.ExtraCaFile.isEmpty()) {
-        trusted = TrustedCertificates(c, options.ExtraCaFile);
-        curl_blob blob{trusted.data(), size_t(trusted.size()), CURL_BLOB_NOCOPY};
+        const QByteArray &trusted = TrustedCertificates(options.ExtraCaFile);
+        curl_blob blob{const_cast<char *>(trusted.constData()), size_t(trusted.size()), CURL_BLOB_NOCOPY};
         curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
     }
 
@@ -156,6 +191,8 @@ TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &enve
     if (sink.Exceeded || code == CURLE_FILESIZE_EXCEEDED)
         throw ESOAPHTTPException(
             Tr("The service's answer is larger than %1 MB.").arg(options.MaxAnswerSize / (1024 * 1024)));
+    if (fAborted)
+        throw ESOAPHTTPException(Tr("The call was aborted."));
     if (watch.Stalled)
         throw ESOAPHTTPException(
             Tr("The service sent no data for %1 seconds: time-out.").arg(options.NoDataTimeout));

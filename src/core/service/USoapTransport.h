@@ -1,11 +1,61 @@
 #pragma once
-// HTTP POST of one SOAP envelope over libcurl: TLS 1.2 or newer with peer and host verified, bounded waits
-// and a bounded answer.
-
-#include "UVelkoSystrayService.h"
+// The bottom of the SOAP layer: the errors a call may raise instead of answering, and the HTTP POST of one
+// envelope over libcurl (TLS 1.2 or newer with peer and host verified, bounded waits, a bounded answer).
 
 #include <QByteArray>
 #include <QString>
+
+#include <atomic>
+#include <exception>
+
+// ---- Errors of the SOAP layer.
+
+class ESOAPException : public std::exception {
+public:
+    explicit ESOAPException(const QString &message);
+    const QString &Message() const { return fMessage; }
+    const char *what() const noexcept override { return fWhat.constData(); }
+
+private:
+    QString fMessage;
+    QByteArray fWhat;
+};
+
+// No answer could be had: no connection, refused TLS, time-out, proxy failure, an HTTP status other than 2xx
+// without a SOAP fault, an answer over the size limit, a call aborted. StatusCode() is the HTTP status, 0
+// when none arrived.
+class ESOAPHTTPException : public ESOAPException {
+public:
+    explicit ESOAPHTTPException(const QString &message, int statusCode = 0);
+    int StatusCode() const { return fStatusCode; }
+
+private:
+    int fStatusCode;
+};
+
+// The service answered with a SOAP fault; Message() is its faultstring.
+class ERemotableException : public ESOAPException {
+public:
+    ERemotableException(const QString &message, const QString &faultCode = QString());
+    const QString &FaultCode() const { return fFaultCode; }
+
+private:
+    QString fFaultCode;
+};
+
+// The answer arrived but is not the expected output (unparsable XML, another element, no Response, a bad
+// value).
+class ESOAPResponseException : public ERemotableException {
+public:
+    using ERemotableException::ERemotableException;
+};
+
+// ---- The transport.
+
+struct TSoapHttpAnswer {
+    int Status = 0;
+    QByteArray Body;
+};
 
 struct TSoapPostOptions {
     QString URL;
@@ -16,7 +66,28 @@ struct TSoapPostOptions {
     qint64 MaxAnswerSize = 16 * 1024 * 1024;
 };
 
-// Posts envelope with the quoted SOAPAction and returns whatever HTTP answer came back.
-// Raises ESOAPHTTPException when none did (or it was larger than allowed).
-TSoapHttpAnswer SoapPost(const TSoapPostOptions &options, const QByteArray &envelope,
-                         const QString &soapAction);
+// One libcurl handle kept from call to call, so a connection the service keeps open is used again instead
+// of a new TLS handshake per call. One call at a time; only Abort may come from another thread.
+class TSoapTransport {
+public:
+    TSoapTransport();
+    ~TSoapTransport();
+    TSoapTransport(const TSoapTransport &) = delete;
+    TSoapTransport &operator=(const TSoapTransport &) = delete;
+
+    // Posts envelope with the quoted SOAPAction and returns whatever HTTP answer came back.
+    // Raises ESOAPHTTPException when none did (or it was larger than allowed, or the call was aborted).
+    TSoapHttpAnswer Post(const TSoapPostOptions &options, const QByteArray &envelope, const QString &soapAction);
+
+    // Stops the running call within about a second and refuses every later one. Thread-safe.
+    void Abort() { fAborted = true; }
+    bool Aborted() const { return fAborted; }
+
+private:
+    const QByteArray &TrustedCertificates(const QString &extraCaFile);
+
+    void *fCurl = nullptr;
+    std::atomic<bool> fAborted{false};
+    QString fTrustedFor; // the extra CA file whose bundle fTrusted holds
+    QByteArray fTrusted;
+};

@@ -1,6 +1,6 @@
 #include "USoapXml.h"
 
-#include "UVelkoSystrayService.h"
+#include "USoapTransport.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -147,6 +147,18 @@ void TSystrayCommunicator::SetProxy(const QString &Value)
     SOAP->SetProxy(Value);
 }
 
+void TSystrayCommunicator::Abort()
+{
+    SOAP->Abort();
+}
+
+TConnectionProbe ProbeConnection(TSystrayCommunicator &Communicator)
+{
+    TConnectionProbe probe;
+    probe.Result = Communicator.CheckCommunication(probe.Text);
+    return probe;
+}
+
 void RaiseOnServiceFailure(const TResponse &Response)
 {
     if (Response.Code != 0)

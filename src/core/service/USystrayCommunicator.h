@@ -68,11 +68,22 @@ public:
     QString Proxy() const;
     void SetProxy(const QString &Value);
 
+    // Stops the call under way (the only method another thread may call) and makes every later call fail
+    // as a transport failure.
+    void Abort();
+
 private:
     TAuthType FAuthObject;
     std::shared_ptr<THTTPRIO> SOAP;
     std::unique_ptr<VelkoSystrayService> FVelkoSystrayService;
 };
+
+// One run of the connection probe, as the service worker hands it to the window thread.
+struct TConnectionProbe {
+    qint8 Result = -1; // CheckCommunication's code
+    QString Text;
+};
+TConnectionProbe ProbeConnection(TSystrayCommunicator &Communicator);
 
 // Raises TSystrayCommunicationException with the low 8 bits of the code when the service refused the call.
 void RaiseOnServiceFailure(const TResponse &Response);

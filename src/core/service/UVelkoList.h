@@ -1,6 +1,7 @@
 #pragma once
 // The base of the lists the service fills: the items it owns, and the communicator that loads them, shared
-// with the program or made by the list for itself.
+// with the program or made by the list for itself. A load is two steps: fetching the answer (a service job,
+// on whichever thread owns the communicator) and applying it to the list (on the thread that shows it).
 
 #include "USystrayCommunicator.h"
 #include "UVelkoResponse.h"
@@ -8,10 +9,32 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+// What the fetching step of a load brought: the service's answer, or why none could be read.
+template <class TAnswer> struct TListFetch {
+    std::optional<TAnswer> Answer;
+    QString Failure;
+
+    // Runs Call, which raises when no answer could be read.
+    template <class TCall> static TListFetch From(TCall Call)
+    {
+        TListFetch fetched;
+        try {
+            fetched.Answer.emplace(Call());
+        } catch (const std::exception &e) {
+            fetched.Failure = ExceptionMessage(e);
+        }
+        return fetched;
+    }
+};
 
 template <class TItem> class TVelkoList {
 public:
+    // A list filled only by applying what a service job fetched; it has no communicator of its own, so
+    // its items only read.
+    TVelkoList() : FCommunicator(nullptr) {}
     // A list on a shared communicator, which it does not own.
     explicit TVelkoList(TSystrayCommunicator *Communicator) : FCommunicator(Communicator) {}
     // A list with a communicator of its own, made from these values and released with the list.

@@ -1,19 +1,28 @@
 #include "UVelkoLogList.h"
 
+std::function<TLogListFetch(TSystrayCommunicator &)> TVelkoLogList::FetchJob() const
+{
+    return [setLogViewLastTime = FSetLogViewLastTime](TSystrayCommunicator &client) {
+        return TLogListFetch::From([&] { return client.GetLogList(setLogViewLastTime); });
+    };
+}
+
+TVelkoResponse TVelkoLogList::Apply(const TLogListFetch &Fetched)
+{
+    if (!Fetched.Answer)
+        return TVelkoResponse(-1, Fetched.Failure);
+    std::vector<std::unique_ptr<TVelkoLog>> items;
+    items.reserve(Fetched.Answer->LogList.size());
+    for (const TLog &log : Fetched.Answer->LogList)
+        items.push_back(std::make_unique<TVelkoLog>(Communicator(), log));
+    FItemList = std::move(items);
+    FHasUnseen = Fetched.Answer->HasUnseen;
+    FSetLogViewLastTime = false;
+    return TVelkoResponse(Fetched.Answer->Response);
+}
+
 TVelkoResponse TVelkoLogList::Load(bool TimedTask)
 {
     Q_UNUSED(TimedTask);
-    try {
-        const GetLogsResponse answer = Communicator()->GetLogList(FSetLogViewLastTime);
-        std::vector<std::unique_ptr<TVelkoLog>> items;
-        items.reserve(answer.LogList.size());
-        for (const TLog &log : answer.LogList)
-            items.push_back(std::make_unique<TVelkoLog>(Communicator(), log));
-        FItemList = std::move(items);
-        FHasUnseen = answer.HasUnseen;
-        FSetLogViewLastTime = false;
-        return TVelkoResponse(answer.Response);
-    } catch (const std::exception &e) {
-        return TVelkoResponse(-1, ExceptionMessage(e));
-    }
+    return Apply(FetchJob()(*Communicator()));
 }

@@ -4,13 +4,23 @@
 #include "UVelkoList.h"
 #include "UVelkoLog.h"
 
+#include <functional>
+
+using TLogListFetch = TListFetch<GetLogsResponse>;
+
 class TVelkoLogList : public TVelkoList<TVelkoLog> {
 public:
     using TVelkoList::TVelkoList;
 
     // Fetches the events in the service's order (TimedTask means nothing here). A failure before the answer
-    // was read gives code -1 and keeps the old items, HasUnseen and SetLogViewLastTime.
+    // was read gives code -1 and keeps the old items, HasUnseen and SetLogViewLastTime. Both steps at once,
+    // on the list's own communicator.
     TVelkoResponse Load(bool TimedTask) override;
+
+    // The fetching step alone, with SetLogViewLastTime taken now: a job for the service worker.
+    std::function<TLogListFetch(TSystrayCommunicator &)> FetchJob() const;
+    // The applying step: replaces the items by the fetched ones; keeps them when nothing was fetched.
+    TVelkoResponse Apply(const TLogListFetch &Fetched);
 
     // The event at Index, or nullptr; valid until the next load.
     TVelkoLog *GetLog(int Index) const { return Item(Index); }

@@ -1,7 +1,6 @@
 #include "UVelkoSystrayService.h"
 
 #include "UHosts.h"
-#include "USoapTransport.h"
 #include "USoapXml.h"
 
 #include <QCoreApplication>
@@ -271,18 +270,6 @@ QString VelkoSystrayNamespace()
     return QStringLiteral("https://") + BuiltInServiceHost() + "/app/SOAP_systray_client/wsdl.php";
 }
 
-ESOAPException::ESOAPException(const QString &message) : fMessage(message), fWhat(message.toUtf8()) {}
-
-ESOAPHTTPException::ESOAPHTTPException(const QString &message, int statusCode)
-    : ESOAPException(message), fStatusCode(statusCode)
-{
-}
-
-ERemotableException::ERemotableException(const QString &message, const QString &faultCode)
-    : ESOAPException(message), fFaultCode(faultCode)
-{
-}
-
 void THTTPRIO::SetTimeouts(int connectSeconds, int noDataSeconds)
 {
     // Zero would mean "wait for ever" to libcurl.
@@ -298,7 +285,7 @@ TSoapHttpAnswer THTTPRIO::Post(const QByteArray &envelope, const QString &soapAc
     options.ExtraCaFile = ExtraCaFile();
     options.ConnectTimeout = fConnectTimeout;
     options.NoDataTimeout = fNoDataTimeout;
-    return SoapPost(options, envelope, soapAction);
+    return fTransport.Post(options, envelope, soapAction);
 }
 
 std::unique_ptr<VelkoSystrayService> GetVelkoSystrayService(bool UseWSDL, const QString &Addr,

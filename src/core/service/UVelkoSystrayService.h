@@ -1,16 +1,17 @@
 #pragma once
-// The contract of the Zentrio service: the records of its nine operations, the interface, the SOAP client
-// that carries them, and the errors a call may raise instead of answering.
+// The contract of the Zentrio service: the records of its nine operations, the interface, and the SOAP client
+// that carries them over the transport (whose errors a call may raise instead of answering).
 //
 // Use: auto rio = std::make_shared<THTTPRIO>(); auto service = GetVelkoSystrayService(false, url, rio);
 //      GetUserIDResponse r = service->GetUserID(auth);  // rio->SetProxy("host:3128") applies to later calls
+
+#include "USoapTransport.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
-#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -185,53 +186,7 @@ struct GetStatusLogsResponse : TStatusLogList {};
 struct SetStatusLogs : TSetStatusLogsRequest {};
 struct SetStatusLogsResponse : TStatusLogList {};
 
-// ---- Errors of the SOAP layer.
-
-class ESOAPException : public std::exception {
-public:
-    explicit ESOAPException(const QString &message);
-    const QString &Message() const { return fMessage; }
-    const char *what() const noexcept override { return fWhat.constData(); }
-
-private:
-    QString fMessage;
-    QByteArray fWhat;
-};
-
-// No answer could be had: no connection, refused TLS, time-out, proxy failure, an HTTP status other than 2xx
-// without a SOAP fault, an answer over the size limit. StatusCode() is the HTTP status, 0 when none arrived.
-class ESOAPHTTPException : public ESOAPException {
-public:
-    explicit ESOAPHTTPException(const QString &message, int statusCode = 0);
-    int StatusCode() const { return fStatusCode; }
-
-private:
-    int fStatusCode;
-};
-
-// The service answered with a SOAP fault; Message() is its faultstring.
-class ERemotableException : public ESOAPException {
-public:
-    ERemotableException(const QString &message, const QString &faultCode = QString());
-    const QString &FaultCode() const { return fFaultCode; }
-
-private:
-    QString fFaultCode;
-};
-
-// The answer arrived but is not the expected output (unparsable XML, another element, no Response, a bad
-// value).
-class ESOAPResponseException : public ERemotableException {
-public:
-    using ERemotableException::ERemotableException;
-};
-
 // ---- The SOAP client object: where calls go and how.
-
-struct TSoapHttpAnswer {
-    int Status = 0;
-    QByteArray Body;
-};
 
 class THTTPRIO {
 public:
@@ -265,6 +220,9 @@ public:
     // whatever HTTP answer came back. Raises ESOAPHTTPException when no answer arrived.
     virtual TSoapHttpAnswer Post(const QByteArray &envelope, const QString &soapAction);
 
+    // Stops the call under way (from any thread) and refuses later ones: the client is being given up.
+    void Abort() { fTransport.Abort(); }
+
 private:
     QString fURL;
     QString fWSDLLocation;
@@ -273,6 +231,7 @@ private:
     QString fProxy;
     int fConnectTimeout = 15;
     int fNoDataTimeout = 30;
+    TSoapTransport fTransport;
 };
 
 // ---- The interface. Each call is synchronous and returns the decoded output record, owned by the caller.

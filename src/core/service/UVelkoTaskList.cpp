@@ -2,26 +2,32 @@
 
 #include <algorithm>
 
-TTaskList TVelkoTaskList::Fetch(bool TimedTask) const
+std::function<TTaskListFetch(TSystrayCommunicator &)> TVelkoTaskList::FetchJob(bool TimedTask) const
 {
-    if (TimedTask)
-        return Communicator()->GetTimedTaskList();
-    return Communicator()->GetFolderTaskList(FFolderID, FWithWorkTimes);
+    return [TimedTask, folderID = FFolderID, withWorkTimes = FWithWorkTimes](TSystrayCommunicator &client) {
+        return TTaskListFetch::From([&]() -> TTaskList {
+            if (TimedTask)
+                return client.GetTimedTaskList();
+            return client.GetFolderTaskList(folderID, withWorkTimes);
+        });
+    };
+}
+
+TVelkoResponse TVelkoTaskList::Apply(const TTaskListFetch &Fetched)
+{
+    if (!Fetched.Answer)
+        return TVelkoResponse(-1, Fetched.Failure);
+    std::vector<std::unique_ptr<TVelkoTask>> items;
+    items.reserve(Fetched.Answer->TaskList.size());
+    for (const TTask &task : Fetched.Answer->TaskList)
+        items.push_back(std::make_unique<TVelkoTask>(Communicator(), task));
+    FItemList = std::move(items);
+    return TVelkoResponse(Fetched.Answer->Response);
 }
 
 TVelkoResponse TVelkoTaskList::Load(bool TimedTask)
 {
-    try {
-        const TTaskList answer = Fetch(TimedTask);
-        std::vector<std::unique_ptr<TVelkoTask>> items;
-        items.reserve(answer.TaskList.size());
-        for (const TTask &task : answer.TaskList)
-            items.push_back(std::make_unique<TVelkoTask>(Communicator(), task));
-        FItemList = std::move(items);
-        return TVelkoResponse(answer.Response);
-    } catch (const std::exception &e) {
-        return TVelkoResponse(-1, ExceptionMessage(e));
-    }
+    return Apply(FetchJob(TimedTask)(*Communicator()));
 }
 
 void TVelkoTaskList::SortByDoneDuedate()
