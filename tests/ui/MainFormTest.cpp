@@ -11,6 +11,7 @@
 #include "USystrayCommunicator.h"
 #include "UWindowsVersion.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QMenu>
@@ -267,6 +268,98 @@ private slots:
         QVERIFY(!form.DisconnectedState());
         QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio Notifier 2.3.01"));
         qunsetenv("ZENTRIO_CHECK_SECONDS");
+    }
+
+    // While the service holds a check, the window thread goes on: no gap between two events reaches 100 ms, a
+    // watcher tick whose check still runs is skipped, and "Check connection" (shown while disconnected) is
+    // busy, disabled under the wait cursor, so that a second click does nothing.
+    void stalledCheckKeepsTheWindowsResponsive()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        QTest::qWait(150);
+        form.LogCheckTimer->stop();
+        form.AlertCheckTimer->stop();
+        gService->Control("drop", {{"operation", "GetUserID"}});
+        CheckConnection(form, false, false);
+        QVERIFY(form.MiCheckConnection->isVisible());
+        gService->Control("reset");
+        gService->Control("stall", {{"operation", "GetUserID"}, {"seconds", 0}});
+
+        form.LogCheckTimerTimer();
+        form.MiCheckConnectionClick();
+        QVERIFY(!form.MiCheckConnection->isEnabled());
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        qint64 longestGap = 0;
+        QElapsedTimer sinceLast;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceLast.restart());
+        });
+        sinceLast.start();
+        ticker.start(10);
+        for (int i = 0; i < 3; ++i) {
+            QTest::qWait(300);
+            form.LogCheckTimerTimer();
+            form.MiCheckConnectionClick();
+        }
+        ticker.stop();
+        QVERIFY2(longestGap < 100, qPrintable(QString::number(longestGap)));
+
+        // Reset forgets the requests received so far (the held one among them), so what arrives after it is
+        // only the click's queued check: the later ticks and clicks were not queued at all.
+        gService->Control("reset");
+        QTRY_VERIFY(!form.DisconnectedState());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QTest::qWait(200);
+        int checks = 0;
+        for (const FakeRequest &request : gService->Requests())
+            checks += request.Operation == "GetUserID";
+        QCOMPARE(checks, 1);
+        QVERIFY(!form.DisconnectedState());
+    }
+
+    // Exit while a check hangs: the call is aborted, the state files are written, and it is over within 2 s.
+    void exitDuringAStalledCheck()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        QTest::qWait(150);
+        gService->Control("stall", {{"operation", "GetUserID"}, {"seconds", 0}});
+        form.LogCheckTimerTimer();
+        QTest::qWait(300);
+        QElapsedTimer timer;
+        timer.start();
+        form.MiExitClick();
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(QFile::exists(fHome->UserFile("LogIDList.dat")));
+        QVERIFY(QFile::exists(fHome->UserFile("StatusLogData.dat")));
+        QVERIFY(form.ServiceWorker->Stopped());
+        gService->Control("reset");
+        ClearEndRequest();
+    }
+
+    // A check interval of 0 stops the watcher after its tick, and activation does not start it again.
+    void zeroIntervalStopsTheWatcher()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        QTest::qWait(150);
+        form.Config->SetLogCheckInterval(0);
+        form.Config->SetAlertCheckInterval(0);
+        form.LogCheckTimerTimer();
+        form.AlertCheckTimerTimer();
+        form.FormActivate();
+        QVERIFY(!form.LogCheckTimer->isActive());
+        QVERIFY(!form.AlertCheckTimer->isActive());
+        form.Config->SetLogCheckInterval(1);
+        form.LogCheckTimerTimer();
+        form.LogCheckTimer->start();
+        QCOMPARE(form.LogCheckTimer->interval(), 60000);
     }
 
     // A failed check leaves its caller at once when asked to, and reports the failure when asked to.

@@ -1,6 +1,7 @@
 // The SOAP transport against servers on the loopback: headers, TLS verification, time-outs, size limit,
 // proxies and refused URLs.
 
+#include "SilentServer.h"
 #include "UVelkoSystrayService.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -213,6 +210,22 @@ TEST_F(SoapTransportTls, ExtraCaFileIsTrusted)
     EXPECT_EQ(CallGetUserID(server.Url("https")), 7);
 }
 
+// A connection the server keeps open carries the next call too: no new handshake per call.
+TEST_F(SoapTransportTls, CallsReuseTheOpenConnection)
+{
+    TRecorder recorder;
+    LocalServer server(Answering(TlsServer("loopback"), 7, recorder));
+    const QByteArray caFile = Path("loopback.crt").toLocal8Bit();
+    ScopedEnv extraCa("ZENTRIO_CA_FILE", caFile.constData());
+    auto rio = std::make_shared<THTTPRIO>();
+    auto service = GetVelkoSystrayService(false, server.Url("https"), rio);
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(service->GetUserID(Auth).UserID, 7);
+    ASSERT_EQ(recorder.Requests.size(), 3u);
+    EXPECT_EQ(recorder.Requests[1].remote_port, recorder.Requests[0].remote_port);
+    EXPECT_EQ(recorder.Requests[2].remote_port, recorder.Requests[0].remote_port);
+}
+
 TEST_F(SoapTransportTls, TrustedCertificateForAnotherHostIsRefused)
 {
     const QByteArray caFile = Path("otherhost.crt").toLocal8Bit();
@@ -239,32 +252,6 @@ TEST_F(SoapTransportTls, UnreadableExtraCaFileFailsTheCall)
 
 // ---- Waiting and size
 
-// Accepts connections (the kernel does, into the backlog) and never says a word.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        fSocket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fSocket, reinterpret_cast<sockaddr *>(&address), length) != 0 || listen(fSocket, 4) != 0 ||
-            getsockname(fSocket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            ADD_FAILURE() << "cannot listen on the loopback";
-        fPort = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(fSocket); }
-    SilentServer(const SilentServer &) = delete;
-    SilentServer &operator=(const SilentServer &) = delete;
-
-    int Port() const { return fPort; }
-
-private:
-    int fSocket = -1;
-    int fPort = 0;
-};
-
 TEST(SoapTransport, SilentServerIsAbandonedAfterTheNoDataTime)
 {
     SilentServer silent;
@@ -282,6 +269,34 @@ TEST(SoapTransport, SilentServerIsAbandonedAfterTheNoDataTime)
     }
     EXPECT_GE(timer.elapsed(), 900);
     EXPECT_LT(timer.elapsed(), 3500);
+}
+
+// Given up from another thread (the program is ending): the call stops within about a second, and so does
+// every later one, at once.
+TEST(SoapTransport, AbortedCallStopsSoonAndLaterCallsFailAtOnce)
+{
+    SilentServer silent;
+    auto rio = std::make_shared<THTTPRIO>();
+    auto service =
+        GetVelkoSystrayService(false, QStringLiteral("http://127.0.0.1:%1/").arg(silent.Port()), rio);
+    QElapsedTimer timer;
+    std::thread caller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        timer.start();
+        rio->Abort();
+    });
+    EXPECT_THROW(service->GetUserID(Auth), ESOAPHTTPException);
+    caller.join();
+    EXPECT_LT(timer.elapsed(), 1500);
+
+    timer.restart();
+    try {
+        service->GetUserID(Auth);
+        FAIL() << "no exception";
+    } catch (const ESOAPHTTPException &e) {
+        EXPECT_TRUE(e.Message().contains("aborted")) << e.what();
+    }
+    EXPECT_LT(timer.elapsed(), 100);
 }
 
 TEST(SoapTransport, SlowAnswerThatKeepsComingIsWaitedFor)
