@@ -185,6 +185,14 @@ TMainForm::TMainForm(QWidget *parent)
                     TrayIconHandlerClick();
             });
     connect(TrayIconHandler, &QSystemTrayIcon::messageClicked, this, &TMainForm::TrayIconHandlerBalloonClick);
+
+    // The end of the desktop session: the state files are written when the session asks for the data, and
+    // a call that hangs is aborted when the application quits, whatever made it quit.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::SaveStateFiles);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (ServiceWorker)
+            ServiceWorker->Stop();
+    });
 }
 
 TMainForm::~TMainForm()
@@ -525,12 +533,17 @@ void TMainForm::closeEvent(QCloseEvent *event)
 // The state files first, then the service: a call that hangs is aborted, never waited out.
 void TMainForm::FormClose()
 {
-    if (LocalState && !fStopped) {
-        qCInfo(lcTrace) << "exit: writing the state files";
-        LocalState->SaveOnClose();
-    }
+    SaveStateFiles();
     if (ServiceWorker)
         ServiceWorker->Stop();
+}
+
+void TMainForm::SaveStateFiles()
+{
+    if (!LocalState || fStopped)
+        return;
+    qCInfo(lcTrace) << "exit: writing the state files";
+    LocalState->SaveOnClose();
 }
 
 void TMainForm::FormDestroy()

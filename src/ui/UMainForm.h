@@ -158,6 +158,8 @@ private:
     // The service part of a watcher's tick as one job; a tick whose last job still runs is skipped.
     void PostWatcherCheck(TServiceJob &Job);
     void FormClose();
+    // The close step's files; nothing once the end was requested during start-up.
+    void SaveStateFiles();
     void FormDestroy();
     void CreateMenu();
     void ApplyTrayLook();
