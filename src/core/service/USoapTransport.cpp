@@ -3,6 +3,8 @@
 #include "UHosts.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <curl/curl.h>
 
@@ -75,6 +77,31 @@ int WatchProgress(void *userData, curl_off_t, curl_off_t downloaded, curl_off_t,
     return 0;
 }
 
+// Trusts the extra CA file besides the system's certificates. Where the system has a hashed certificate
+// folder, the folder is looked up per issuer instead of a whole bundle parsed for every connection; else the
+// system's bundle and the extra file go in together as one blob, kept in bundle for the call.
+void TrustExtraCertificates(CURL *c, const QString &extraCaFile, QByteArray &bundle)
+{
+    if (extraCaFile.isEmpty())
+        return; // the system's certificates, which libcurl keeps parsed from call to call
+    if (!QFile(extraCaFile).open(QIODevice::ReadOnly))
+        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read.").arg(extraCaFile));
+    char *systemFolder = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CAPATH, &systemFolder);
+    if (systemFolder && QFileInfo(QString::fromLocal8Bit(systemFolder)).isDir()) {
+        curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(extraCaFile).constData());
+        curl_easy_setopt(c, CURLOPT_CA_CACHE_TIMEOUT, 0L); // the file may be replaced while we run
+        return;
+    }
+    char *systemBundle = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CAINFO, &systemBundle);
+    if (!TrustedCertificateBundle(systemBundle ? QString::fromLocal8Bit(systemBundle) : QString(), extraCaFile,
+                                  bundle))
+        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read.").arg(extraCaFile));
+    curl_blob blob{bundle.data(), size_t(bundle.size()), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+}
+
 QString FailureText(CURLcode code, const char *errorBuffer)
 {
     QString text = QString::fromUtf8(curl_easy_strerror(code));
@@ -125,21 +152,6 @@ TSoapTransport::~TSoapTransport()
         curl_easy_cleanup(static_cast<CURL *>(fCurl));
 }
 
-const QByteArray &TSoapTransport::TrustedCertificates(const QString &extraCaFile)
-{
-    if (fTrustedFor == extraCaFile && !fTrusted.isEmpty())
-        return fTrusted;
-    char *systemBundle = nullptr;
-    curl_easy_getinfo(static_cast<CURL *>(fCurl), CURLINFO_CAINFO, &systemBundle);
-    if (!TrustedCertificateBundle(systemBundle ? QString::fromLocal8Bit(systemBundle) : QString(), extraCaFile,
-                                  fTrusted)) {
-        fTrusted.clear();
-        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read.").arg(extraCaFile));
-    }
-    fTrustedFor = extraCaFile;
-    return fTrusted;
-}
-
 TSoapHttpAnswer TSoapTransport::Post(const TSoapPostOptions &options, const QByteArray &envelope,
                                      const QString &soapAction)
 {
@@ -181,11 +193,8 @@ TSoapHttpAnswer TSoapTransport::Post(const TSoapPostOptions &options, const QByt
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
 
-    if (!options.ExtraCaFile.isEmpty()) {
-        const QByteArray &trusted = TrustedCertificates(options.ExtraCaFile);
-        curl_blob blob{const_cast<char *>(trusted.constData()), size_t(trusted.size()), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    QByteArray trusted;
+    TrustExtraCertificates(c, options.ExtraCaFile, trusted);
 
     const CURLcode code = curl_easy_perform(c);
     if (sink.Exceeded || code == CURLE_FILESIZE_EXCEEDED)

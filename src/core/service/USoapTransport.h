@@ -84,10 +84,6 @@ public:
     bool Aborted() const { return fAborted; }
 
 private:
-    const QByteArray &TrustedCertificates(const QString &extraCaFile);
-
-    void *fCurl = nullptr;
+    void *fCurl = nullptr; // the CURL easy handle, made at the first call
     std::atomic<bool> fAborted{false};
-    QString fTrustedFor; // the extra CA file whose bundle fTrusted holds
-    QByteArray fTrusted;
 };

@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -157,6 +158,7 @@ protected:
     {
         fDir = std::make_unique<QTemporaryDir>();
         MakeCertificate("loopback", "IP:127.0.0.1");
+        MakeCertificate("renewed", "IP:127.0.0.1");
         MakeCertificate("otherhost", "DNS:other.example");
     }
     static void TearDownTestSuite() { fDir.reset(); }
@@ -208,6 +210,29 @@ TEST_F(SoapTransportTls, ExtraCaFileIsTrusted)
     TRecorder recorder;
     LocalServer server(Answering(TlsServer("loopback"), 7, recorder));
     EXPECT_EQ(CallGetUserID(server.Url("https")), 7);
+}
+
+// The extra CA file may be replaced while the program runs (a test service restarted with a new certificate):
+// the next connection trusts what the file holds then.
+TEST_F(SoapTransportTls, ReplacedExtraCaFileIsReadAgain)
+{
+    const QString caFile = Path("current.crt");
+    const auto trust = [&](const char *name) {
+        QFile::remove(caFile);
+        ASSERT_TRUE(QFile::copy(Path(QString(name) + ".crt"), caFile));
+    };
+    const QByteArray caPath = caFile.toLocal8Bit();
+    ScopedEnv extraCa("ZENTRIO_CA_FILE", caPath.constData());
+    auto rio = std::make_shared<THTTPRIO>();
+    TRecorder recorder;
+    trust("loopback");
+    {
+        LocalServer server(Answering(TlsServer("loopback"), 1, recorder));
+        EXPECT_EQ(GetVelkoSystrayService(false, server.Url("https"), rio)->GetUserID(Auth).UserID, 1);
+    }
+    trust("renewed");
+    LocalServer server(Answering(TlsServer("renewed"), 2, recorder));
+    EXPECT_EQ(GetVelkoSystrayService(false, server.Url("https"), rio)->GetUserID(Auth).UserID, 2);
 }
 
 // A connection the server keeps open carries the next call too: no new handshake per call.
