@@ -20,7 +20,6 @@ void TProgressForm::StartProgress(const QString &TitleText, int MaxValue)
 void TProgressForm::SetProgress(int Position)
 {
     ui->ProgressBar->setValue(Position);
-    repaint();
 }
 
 void TProgressForm::StopProgress()

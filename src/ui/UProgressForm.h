@@ -17,7 +17,7 @@ public:
 
     // The title becomes TitleText, the bar's range 0 .. MaxValue.
     void StartProgress(const QString &TitleText, int MaxValue);
-    // Moves the bar and repaints at once, as the caller blocks the event loop while it downloads.
+    // Moves the bar; it repaints with the next turn of the event loop, which runs while the download does.
     void SetProgress(int Position);
     void StopProgress();
 

@@ -9,14 +9,23 @@
 #include "UUpgradeCommand.h"
 #include "UUpgraderSignature.h"
 
+#include "USilentAbort.h"
+
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -31,10 +40,100 @@ int ProgressValue(int64_t value)
     return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX));
 }
 
-// A command that goes through the proxy of the settings.
-void UseProxyOf(const TConfig &Config, TUpgradeCommand &Command)
+// A command that goes through the proxy of the settings. Shared: the thread of its exchange may outlive the
+// call that started it.
+std::shared_ptr<TUpgradeCommand> NewCommand(const TConfig &Config)
 {
-    Command.SetProxySettings({Config.ProxyEnabled(), Config.ProxyServer(), Config.ProxyPort()});
+    auto command = std::make_shared<TUpgradeCommand>();
+    command->SetProxySettings({Config.ProxyEnabled(), Config.ProxyServer(), Config.ProxyPort()});
+    return command;
+}
+
+// Hands work from an exchange's thread to the window thread.
+using TToWindow = std::function<void(std::function<void()> Apply)>;
+
+// What the window thread and an exchange's thread share; the exchange keeps it alive while it runs.
+struct TExchangeState {
+    std::mutex Lock;
+    std::condition_variable Ended;
+    QEventLoop *Waiting = nullptr; // the wait, while it lasts
+    bool Finished = false;
+    int Result = 0;
+    std::exception_ptr Error;
+};
+
+// True when the exchange finished within Patience.
+bool FinishedWithin(TExchangeState &State, std::chrono::milliseconds Patience)
+{
+    std::unique_lock lock(State.Lock);
+    return State.Ended.wait_for(lock, Patience, [&State] { return State.Finished; });
+}
+
+// Runs Exchange on a thread of its own and the event loop until it is done, so that windows repaint and the
+// tray menu opens meanwhile: returns its result or raises its error. Exchange reaches windows only through
+// the ToWindow it is given, which runs Apply on the window thread while the wait lasts and drops it later.
+// When the loop ends first (the application ending ends every loop) the wait is given up: Abort is called,
+// the thread gets a moment to end or is left behind with what it uses, and TSilentAbort is raised.
+int RunOffWindowThread(std::function<int(const TToWindow &ToWindow)> Exchange,
+                       const std::function<void()> &Abort)
+{
+    constexpr std::chrono::milliseconds patience(1500);
+    const auto state = std::make_shared<TExchangeState>();
+    QEventLoop loop;
+    state->Waiting = &loop;
+    std::thread thread([state, exchange = std::move(Exchange)] {
+        const TToWindow toWindow = [state](std::function<void()> Apply) {
+            std::lock_guard guard(state->Lock);
+            if (state->Waiting)
+                QMetaObject::invokeMethod(state->Waiting, std::move(Apply), Qt::QueuedConnection);
+        };
+        int result = 0;
+        std::exception_ptr error;
+        try {
+            result = exchange(toWindow);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard guard(state->Lock);
+        state->Result = result;
+        state->Error = error;
+        state->Finished = true;
+        state->Ended.notify_all();
+        // Queued behind the transfer events already handed over, so that they are applied first.
+        if (state->Waiting)
+            QMetaObject::invokeMethod(state->Waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    {
+        std::lock_guard guard(state->Lock);
+        state->Waiting = nullptr;
+    }
+    if (!FinishedWithin(*state, std::chrono::milliseconds(0))) {
+        Abort();
+        if (FinishedWithin(*state, patience))
+            thread.join();
+        else
+            thread.detach(); // the program must not wait on an exchange that hangs
+        throw TSilentAbort();
+    }
+    thread.join();
+    if (state->Error)
+        std::rethrow_exception(state->Error);
+    return state->Result;
+}
+
+// The transfer events fire on the exchange's thread; the orchestrator handles them on the window thread.
+void ForwardTransferEvents(TUpgradeCommand &Command, TUpgradeOrchestrator *Orchestrator,
+                           const TToWindow &ToWindow)
+{
+    Command.SetDownloadBeginHandler([=](THTTPS *Sender, TWorkMode Mode, int64_t Max) {
+        ToWindow([=] { Orchestrator->DownloadBegin(Sender, Mode, Max); });
+    });
+    Command.SetDownloadProgressHandler([=](THTTPS *Sender, TWorkMode Mode, int64_t Count) {
+        ToWindow([=] { Orchestrator->DownloadProgress(Sender, Mode, Count); });
+    });
+    Command.SetDownloadEndHandler(
+        [=](THTTPS *Sender, TWorkMode Mode) { ToWindow([=] { Orchestrator->DownloadEnd(Sender, Mode); }); });
 }
 
 } // namespace
@@ -56,10 +155,13 @@ TUpgradeOrchestrator::~TUpgradeOrchestrator() = default;
 
 bool TUpgradeOrchestrator::CheckForUpgrade(bool ShowErrorMessage)
 {
-    TUpgradeCommand command;
-    UseProxyOf(fConfig, command);
-    const int rc = command.GetNewVersion(fConfig.UpgradeServiceURL(), fConfig.Username(), ProgramID,
-                                         ProgramVersionText());
+    const auto command = NewCommand(fConfig);
+    const int rc = RunOffWindowThread(
+        [command, url = fConfig.UpgradeServiceURL(), user = fConfig.Username(),
+         version = ProgramVersionText()](const TToWindow &) {
+            return command->GetNewVersion(url, user, ProgramID, version);
+        },
+        [command] { command->Abort(); });
     if (rc != crSuccess) {
         if (ShowErrorMessage)
             ShowMessage(mtError, Tr("Communication error!") + QLatin1Char(' ') + Tr("Error code") +
@@ -67,13 +169,13 @@ bool TUpgradeOrchestrator::CheckForUpgrade(bool ShowErrorMessage)
         return false;
     }
 
-    fNewVersionSize = command.NewVersionSize();
-    if (!command.HasNewVersion())
+    fNewVersionSize = command->NewVersionSize();
+    if (!command->HasNewVersion())
         return false;
     const QString text =
         Tr("New version (%1) is available from the Zentrio Notifier! The program will download "
            "the updates, because they always run the latest version.")
-            .arg(command.NewVersion());
+            .arg(command->NewVersion());
     // The program always runs the newest version: declining the download ends it.
     if (!ShowMessage(mtInformation, text, QString(), obCancel)) {
         fRequestEnd();
@@ -84,26 +186,28 @@ bool TUpgradeOrchestrator::CheckForUpgrade(bool ShowErrorMessage)
 
 bool TUpgradeOrchestrator::DoUpgrade(bool HaltNow)
 {
-    TUpgradeCommand command;
-    UseProxyOf(fConfig, command);
-    command.SetDownloadBeginHandler(
-        [this](THTTPS *Sender, TWorkMode Mode, int64_t Max) { DownloadBegin(Sender, Mode, Max); });
-    command.SetDownloadProgressHandler(
-        [this](THTTPS *Sender, TWorkMode Mode, int64_t Count) { DownloadProgress(Sender, Mode, Count); });
-    command.SetDownloadEndHandler([this](THTTPS *Sender, TWorkMode Mode) { DownloadEnd(Sender, Mode); });
-
     // The folder stays after the hand-over: the upgrader runs from it.
     const QString folder = TBz2Kta().CreateTmpDirs();
     if (folder.isEmpty())
         return false;
-    const int rc =
-        command.DownloadNewVersion(fConfig.UpgradeServiceURL(), fConfig.Username(), ProgramID,
-                                   ProgramVersionText(), ConcatFileName(folder, UpgradeArchiveName));
-    fProgressForm.reset(); // also when the transfer ended without its end event
-    if (rc != crSuccess || !command.HasNewVersion() || !QFileInfo::exists(command.UpgradeFileName()))
+    const auto command = NewCommand(fConfig);
+    int rc;
+    {
+        // Also when the transfer ended without its end event, or was given up.
+        const auto closeProgress = qScopeGuard([this] { fProgressForm.reset(); });
+        rc = RunOffWindowThread(
+            [this, command, url = fConfig.UpgradeServiceURL(), user = fConfig.Username(),
+             version = ProgramVersionText(),
+             archive = ConcatFileName(folder, UpgradeArchiveName)](const TToWindow &toWindow) {
+                ForwardTransferEvents(*command, this, toWindow);
+                return command->DownloadNewVersion(url, user, ProgramID, version, archive);
+            },
+            [command] { command->Abort(); });
+    }
+    if (rc != crSuccess || !command->HasNewVersion() || !QFileInfo::exists(command->UpgradeFileName()))
         return false;
 
-    const QString upgrader = UnpackUpgrader(command.UpgradeFileName(), folder);
+    const QString upgrader = UnpackUpgrader(command->UpgradeFileName(), folder);
     if (upgrader.isEmpty() || !StartUpgrader(upgrader))
         return false;
     if (HaltNow)

@@ -1,7 +1,9 @@
 #pragma once
 // The self-upgrade: ask the upgrade service for a newer version, download and unpack it with a progress
 // window, check the upgrader's signature, start it with the running executable's path and end the program
-// so that the upgrader can replace it.
+// so that the upgrader can replace it. The exchanges with the service run on a thread of their own while the
+// event loop goes on; when the application ends meanwhile, the exchange is aborted and the call raises
+// TSilentAbort.
 
 #include "https.h"
 
@@ -34,7 +36,8 @@ public:
     // True when the upgrader was started; the program is then ending (at once with HaltNow).
     bool DoUpgrade(bool HaltNow);
 
-    // Transfer events of the download; only the answer coming in (wmRead) moves the progress window.
+    // Transfer events of the download, handled on the window thread; only the answer coming in (wmRead)
+    // moves the progress window.
     void DownloadBegin(THTTPS *Sender, TWorkMode AWorkMode, int64_t AWorkCountMax);
     void DownloadProgress(THTTPS *Sender, TWorkMode AWorkMode, int64_t AWorkCount);
     void DownloadEnd(THTTPS *Sender, TWorkMode AWorkMode);

@@ -311,8 +311,8 @@ private slots:
         // Reset forgets the requests received so far (the held one among them), so what arrives after it is
         // only the click's queued check: the later ticks and clicks were not queued at all.
         gService->Control("reset");
-        QTRY_VERIFY(!form.DisconnectedState());
-        QVERIFY(!QGuiApplication::overrideCursor());
+        QTRY_VERIFY(!QGuiApplication::overrideCursor()); // the click's check came back
+        QVERIFY(!form.DisconnectedState());
         QTest::qWait(200);
         int checks = 0;
         for (const FakeRequest &request : gService->Requests())

@@ -4,10 +4,12 @@
 #include "FakeService.h"
 #include "UConfig.h"
 #include "UProgressForm.h"
+#include "USilentAbort.h"
 #include "UUpgradeOrchestration.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -25,22 +28,23 @@ constexpr char NewVersionText[] =
     "New version (2.4.0) is available from the Zentrio Notifier! The program will "
     "download the updates, because they always run the latest version.";
 
-// Answers the next modal window (a message) with button and records its text. The timer dies with the
-// object, so a message that never came cannot leave it waiting for a later test's window.
+// Answers the next modal window (a message) with button and records its text. It keeps looking until one is
+// shown, as the event loop runs during the exchange before it. The timer dies with the object, so a message
+// that never came cannot leave it waiting for a later test's window.
 class MessageAnswer {
 public:
     explicit MessageAnswer(const QString &button)
     {
-        fTimer.setSingleShot(true);
         QObject::connect(&fTimer, &QTimer::timeout, [this, button] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
+            fTimer.stop();
             Text = dialog->findChild<QLabel *>("LaMessage")->text();
             QTest::mouseClick(dialog->findChild<QWidget *>(button), Qt::LeftButton, Qt::NoModifier,
                               QPoint(5, 5));
         });
-        fTimer.start(0);
+        fTimer.start(10);
     }
     QString Text;
 
@@ -91,6 +95,25 @@ protected:
     }
 };
 
+// The longest the window thread went without a tick of a 20 ms timer while call ran.
+template <class Call> qint64 LongestTimerGap(Call call)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    const auto tick = [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    };
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    timer.start(20);
+    call();
+    tick();
+    return longest;
+}
+
 } // namespace
 
 class UpgradeOrchestrationTest : public QObject {
@@ -108,6 +131,10 @@ private slots:
     void handOver();
     void nothingStarted_data();
     void nothingStarted();
+    void windowThreadRunsDuringTheExchange_data();
+    void windowThreadRunsDuringTheExchange();
+    void applicationEndGivesTheExchangeUp_data();
+    void applicationEndGivesTheExchangeUp();
 
 private:
     std::unique_ptr<TUpgradeOrchestrator> MakeOrchestrator();
@@ -153,6 +180,10 @@ void UpgradeOrchestrationTest::initTestCase()
 
 void UpgradeOrchestrationTest::init()
 {
+    // An application end asked for stays pending until the application's loop has run, and would end every
+    // later event loop at once.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     fService->Control("reset");
     QFile::remove(fFolder.filePath("velkoNotifier.ini"));
     fConfig = std::make_unique<TConfig>(fFolder.filePath("velkoNotifier.ini"), 1);
@@ -334,6 +365,64 @@ void UpgradeOrchestrationTest::nothingStarted()
     QVERIFY(!orchestrator->ProgressForm());
     QTest::qWait(500); // time enough for a wrongly started upgrader to write its file
     QVERIFY(!QFile::exists(fUpgraderOutput));
+}
+
+void UpgradeOrchestrationTest::windowThreadRunsDuringTheExchange_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::newRow("check") << false;
+    QTest::newRow("download") << true;
+}
+
+// A slow service leaves the window thread free: timers keep ticking, and the progress window of a download
+// still opens and closes.
+void UpgradeOrchestrationTest::windowThreadRunsDuringTheExchange()
+{
+    QFETCH(bool, download);
+    if (download)
+        OfferUpgrade({File("ZentrioUpgrade.exe", fUpgrader)});
+    else
+        fService->Control("upgrade", {{"mode", "none"}});
+    fService->Control("stall",
+                      {{"operation", download ? "DOWNLOADNEWVERSION" : "GETNEWVERSION"}, {"seconds", 1}});
+    const auto orchestrator = MakeOrchestrator();
+    ProgressWatcher progress;
+    const qint64 gap = LongestTimerGap([&] {
+        QVERIFY(!(download ? orchestrator->DoUpgrade(false) : orchestrator->CheckForUpgrade(false)));
+    });
+    QVERIFY2(gap < 100, qPrintable(QString("%1 ms without a tick").arg(gap)));
+    QCOMPARE(progress.Closed, download ? 1 : 0);
+    QVERIFY(!orchestrator->ProgressForm());
+}
+
+void UpgradeOrchestrationTest::applicationEndGivesTheExchangeUp_data()
+{
+    windowThreadRunsDuringTheExchange_data();
+}
+
+// Ending the application while the service keeps silent aborts the exchange at once (well within the time
+// a hanging one would be waited for) and leaves the flow quietly.
+void UpgradeOrchestrationTest::applicationEndGivesTheExchangeUp()
+{
+    QFETCH(bool, download);
+    OfferUpgrade({File("ZentrioUpgrade.exe", fUpgrader)});
+    fService->Control("stall", {{"operation", download ? "DOWNLOADNEWVERSION" : "GETNEWVERSION"}});
+    const auto orchestrator = MakeOrchestrator();
+    QElapsedTimer sinceEnd;
+    QTimer end; // dies with the test, also when it fails early
+    end.setSingleShot(true);
+    connect(&end, &QTimer::timeout, [&sinceEnd] {
+        sinceEnd.start();
+        QCoreApplication::exit(0);
+    });
+    end.start(200);
+    QVERIFY_THROWS_EXCEPTION(TSilentAbort,
+                             download ? orchestrator->DoUpgrade(false) : orchestrator->CheckForUpgrade(true));
+    QVERIFY(sinceEnd.isValid());
+    QVERIFY2(sinceEnd.elapsed() < 1400, qPrintable(QString("%1 ms").arg(sinceEnd.elapsed())));
+    QVERIFY(!orchestrator->ProgressForm());
+    QCOMPARE(fEndRequests, 0);
+    QVERIFY(fHalts.isEmpty());
 }
 
 QTEST_MAIN(UpgradeOrchestrationTest)

@@ -78,6 +78,9 @@ public:
         Command.SetDownloadProgressHandler(std::move(value));
     }
     void SetDownloadEndHandler(TWorkEndEvent value) { Command.SetDownloadEndHandler(std::move(value)); }
+    // Stops the exchange under way within about a second, and every later one: the command then gets no
+    // answer. The one member that may be called from another thread while a command runs.
+    void Abort() { Command.Transport().Abort(); }
 
     uint16_t CodePage() const { return FCodePage; }
 

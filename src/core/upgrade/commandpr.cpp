@@ -3,12 +3,25 @@
 #include "UCodePage.h"
 #include "UDateTime.h"
 
-#include <limits>
+#include <charconv>
 
 namespace {
 
 constexpr quint32 kCommandEntryFlags = kKTSFlagCompressed | kKTSFlagSpecial;
 constexpr TDateTime kUnixEpoch = 25569; // 1970-01-01 as a day count
+
+// A decimal integer (optional sign, digits only) in the range of T, else EConvertError.
+template <class T> T DecimalTo(QByteArrayView text)
+{
+    const bool plus = text.startsWith('+'); // from_chars takes a minus sign only
+    const QByteArrayView digits = plus ? text.sliced(1) : text;
+    T value = 0;
+    const char *end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (error != std::errc() || stop != end || (plus && digits.startsWith('-')))
+        throw EConvertError("'" + text.toByteArray().toStdString() + "' is not a valid integer value");
+    return value;
+}
 
 void ResetBuffer(QBuffer &buffer)
 {
@@ -36,9 +49,9 @@ void ApplyLine(QByteArrayView line, TCommandResponse &response, std::vector<TPar
     else if (key == "RESULTTYPE")
         response.ResponseResType = value.toByteArray();
     else if (key == "TIME")
-        response.ResponseDate = CommandTimeToDateTime(DecimalToInt(value));
+        response.ResponseDate = CommandTimeToDateTime(DecimalTo<qint64>(value));
     else if (key == "ERRORDATE")
-        response.ResponseErrorDate = CommandTimeToDateTime(DecimalToInt(value));
+        response.ResponseErrorDate = CommandTimeToDateTime(DecimalTo<qint64>(value));
     else
         params.push_back({key.toByteArray(), value.toByteArray()});
 }
@@ -47,28 +60,10 @@ void ApplyLine(QByteArrayView line, TCommandResponse &response, std::vector<TPar
 
 int DecimalToInt(QByteArrayView Text)
 {
-    qsizetype i = 0;
-    const bool negative = !Text.isEmpty() && Text[0] == '-';
-    if (!Text.isEmpty() && (Text[0] == '-' || Text[0] == '+'))
-        ++i;
-    if (i == Text.size())
-        throw EConvertError("'" + Text.toByteArray().toStdString() + "' is not a valid integer value");
-    qint64 value = 0;
-    for (; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (c < '0' || c > '9')
-            throw EConvertError("'" + Text.toByteArray().toStdString() + "' is not a valid integer value");
-        value = value * 10 + (c - '0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            throw EConvertError("'" + Text.toByteArray().toStdString() + "' is not a valid integer value");
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int>::max())
-        throw EConvertError("'" + Text.toByteArray().toStdString() + "' is not a valid integer value");
-    return int(value);
+    return DecimalTo<int>(Text);
 }
 
-TDateTime CommandTimeToDateTime(int Seconds)
+TDateTime CommandTimeToDateTime(qint64 Seconds)
 {
     return Seconds <= 0 ? 0 : kUnixEpoch + Seconds / 86400.0;
 }

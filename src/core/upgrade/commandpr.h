@@ -43,15 +43,15 @@ struct TCommandResponse {
 // Reads an answer "command.txt": LF ends a line, CR is ignored, a last line without LF is not read. Each line
 // is a key, one blank and a value. CODE, MESSAGE, VERSION, COMMAND, RESULTTYPE, TIME and ERRORDATE set the
 // fields of Response (keys not present leave theirs alone); every other line with a key is appended to
-// Params; a line without a blank is dropped. Throws EConvertError when CODE, TIME or ERRORDATE is not a
-// decimal integer.
+// Params; a line without a blank is dropped. Throws EConvertError when CODE is not a decimal integer of 32
+// bits, or TIME or ERRORDATE not one of 64 bits.
 void ParseCommandHeader(QByteArrayView Text, TCommandResponse &Response, std::vector<TParam> &Params);
 
 // A decimal integer in the range of a signed 32-bit number (optional sign, digits only), else EConvertError.
 int DecimalToInt(QByteArrayView Text);
 
 // A count of seconds since 1970-01-01 00:00 as a local date-time; 0 or less gives the date-time 0.
-TDateTime CommandTimeToDateTime(int Seconds);
+TDateTime CommandTimeToDateTime(qint64 Seconds);
 
 class TCommand : public TCommandResponse {
 public:

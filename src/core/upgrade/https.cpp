@@ -82,6 +82,8 @@ int THTTPS::TRequest::Progress(void *user, curl_off_t dltotal, curl_off_t dlnow,
                                curl_off_t ulnow)
 {
     auto *request = static_cast<TRequest *>(user);
+    if (request->Owner->fAborted)
+        return 1;
     if (dlnow != request->MovedDown || ulnow != request->MovedUp) {
         request->MovedDown = dlnow;
         request->MovedUp = ulnow;
@@ -286,11 +288,13 @@ int THTTPS::PerformOnce(const QString &URL, const QByteArray *Body, const QByteA
 void THTTPS::Execute(const QString &URL, const QByteArray *Body, const QByteArray &ContentType,
                      QIODevice &Response)
 {
-    for (int asks = 0;; ++asks) {
+    for (int asks = 0; !fAborted; ++asks) {
         fResponseCode = PerformOnce(URL, Body, ContentType, Response);
         if (fResponseCode != 407 || !UsesProxy() || !ProxyAuthHandler || asks >= MaxProxyAuthAsks)
-            return;
+            break;
         if (!AskProxyCredentials())
-            return;
+            break;
     }
+    if (fAborted)
+        fResponseCode = 0; // also when the status line came before the abort: the answer is cut short
 }

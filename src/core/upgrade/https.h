@@ -1,11 +1,13 @@
 #pragma once
 // The upgrade client's network layer: synchronous GET and multipart POST over libcurl. Nothing here throws;
-// callers learn the outcome from ResponseCode() and from what arrived in the response device.
+// callers learn the outcome from ResponseCode() and from what arrived in the response device. One request at
+// a time; only Abort may come from another thread.
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -49,6 +51,10 @@ public:
 
     // Status of the last response received (from the server or a refusing proxy); 0 when none arrived.
     int ResponseCode() const { return fResponseCode; }
+
+    // Stops the request under way within about a second and refuses every later one; ResponseCode() is then
+    // 0, whatever part of the answer had come. Thread-safe.
+    void Abort() { fAborted = true; }
 
     TWorkBeginEvent DownloadBeginHandler;
     TWorkEvent DownloadProgressHandler;
@@ -96,4 +102,5 @@ private:
     QString fUserAgent = QStringLiteral("Korvin HTTPS");
     int fReadTimeout = DefaultReadTimeout;
     int fResponseCode = 0;
+    std::atomic<bool> fAborted{false};
 };

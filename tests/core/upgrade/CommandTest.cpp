@@ -94,6 +94,13 @@ TEST(CommandHeader, LinesSetFieldsOrBecomeParameters)
              r.ResponseErrorDate = 0;
          }),
          {}},
+        {"time stamps after January 2038",
+         "TIME 4102444800\nERRORDATE 4102488000\n",
+         With([](auto &r) {
+             r.ResponseDate = 73051;        // 2100-01-01 00:00
+             r.ResponseErrorDate = 73051.5; // 2100-01-01 12:00
+         }),
+         {}},
         {"empty value kept, line without blank dropped",
          "FILESIZE \nFILESIZE\n \n\n",
          Preset(),
@@ -127,8 +134,17 @@ TEST(CommandHeader, LinesSetFieldsOrBecomeParameters)
 
 TEST(CommandHeader, NumbersMustBeDecimalIntegers)
 {
-    const std::vector<QByteArray> bad = {"CODE abc\n",    "CODE \n",           "CODE 1 \n", "TIME 1.5\n",
-                                         "ERRORDATE x\n", "CODE 2147483648\n", "CODE -\n",  "CODE 0x10\n"};
+    const std::vector<QByteArray> bad = {"CODE abc\n",
+                                         "CODE \n",
+                                         "CODE 1 \n",
+                                         "TIME 1.5\n",
+                                         "ERRORDATE x\n",
+                                         "CODE 2147483648\n",
+                                         "CODE -\n",
+                                         "CODE 0x10\n",
+                                         "CODE +-5\n",
+                                         "TIME 9223372036854775808\n",
+                                         "ERRORDATE -9223372036854775809\n"};
     for (const QByteArray &text : bad) {
         TCommandResponse response;
         std::vector<TParam> params;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -174,6 +177,36 @@ TEST(Https, ReadTimeoutGivesUpOnASilentServer)
     EXPECT_EQ(Send(https, server.Url("/slow"), "x"), QByteArray());
     EXPECT_LT(timer.elapsed(), 3500);
     EXPECT_EQ(https.ResponseCode(), 0);
+}
+
+// A request to a server that never answers ends soon after another thread aborts it, and later requests are
+// refused without reaching any server.
+TEST(Https, AbortFromAnotherThreadStopsTheRequest)
+{
+    std::promise<void> release;
+    TRawServer silent([released = release.get_future().share()](const TRawRequest &) {
+        released.wait_for(std::chrono::seconds(10));
+        return TRawResponse{200, "too late", {}};
+    });
+    TSeen seen;
+    TRawServer answering(Capture(seen, "answer"));
+
+    THTTPS https;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread aborter([&https] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        https.Abort();
+    });
+    EXPECT_EQ(Send(https, silent.Url("/slow"), "x"), QByteArray());
+    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_EQ(https.ResponseCode(), 0);
+    aborter.join();
+
+    EXPECT_EQ(Send(https, answering.Url("/cmd"), "x"), QByteArray());
+    EXPECT_EQ(https.ResponseCode(), 0);
+    EXPECT_EQ(answering.Requests(), 0);
+    release.set_value();
 }
 
 TEST(Https, ProxyAuthenticationIsAskedOnRefusal)
