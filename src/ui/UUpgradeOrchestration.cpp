@@ -49,6 +49,15 @@ std::shared_ptr<TUpgradeCommand> NewCommand(const TConfig &Config)
     return command;
 }
 
+// The download's answer: the archive at the size the check announced, in a container whose entries add their
+// headers and whose compression may grow incompressible bytes by a little.
+qint64 DownloadAnswerLimit(uint32_t AnnouncedSize)
+{
+    constexpr qint64 containerOverhead = 1024 * 1024;
+    return std::max<qint64>(THTTPS::DefaultMaxAnswerSize,
+                            AnnouncedSize + AnnouncedSize / 50 + containerOverhead);
+}
+
 // Hands work from an exchange's thread to the window thread.
 using TToWindow = std::function<void(std::function<void()> Apply)>;
 
@@ -191,6 +200,7 @@ bool TUpgradeOrchestrator::DoUpgrade(bool HaltNow)
     if (folder.isEmpty())
         return false;
     const auto command = NewCommand(fConfig);
+    command->SetMaxAnswerSize(DownloadAnswerLimit(fNewVersionSize));
     int rc;
     {
         // Also when the transfer ended without its end event, or was given up.

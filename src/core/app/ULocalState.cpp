@@ -3,6 +3,8 @@
 #include "UCodePage.h"
 #include "UPaths.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -28,6 +30,33 @@ bool FieldText(const QString &line, int tag, QString &text)
         return false;
     text = line.mid(start + open.size(), end - start - open.size());
     return true;
+}
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TLocalState", text);
+}
+
+QString BadLinesReason(qsizetype firstLine, qsizetype count)
+{
+    if (count == 1)
+        return Tr("line %1 cannot be read").arg(firstLine);
+    return Tr("line %1 and %2 more cannot be read").arg(firstLine).arg(count - 1);
+}
+
+// Why the existing file cannot be read whole; empty when its lines were read.
+QString LinesOrReason(const QString &path, QStringList &lines)
+{
+    if (QFileInfo(path).isDir())
+        return Tr("it is a folder");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Tr("it cannot be opened: %1").arg(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Tr("it cannot be read: %1").arg(file.errorString());
+    lines = SplitLines(bytes);
+    return QString();
 }
 
 bool ToInt(const QString &text, int &value)
@@ -71,13 +100,32 @@ QString TLocalState::FilePath(const QString &fileName) const
     return GetUserFilePath(fHomeDir, fileName);
 }
 
+bool TLocalState::ReadLines(const QString &path, QStringList &lines)
+{
+    const QString reason = LinesOrReason(path, lines);
+    if (reason.isEmpty())
+        return true;
+    fUnreadable.emplace_back(path, reason);
+    return false;
+}
+
+bool TLocalState::Save(const QString &fileName, const QStringList &lines)
+{
+    const QString path = FilePath(fileName);
+    // What could not be read is moved aside before it would be written over, or not written at all.
+    for (TUnreadableFile &file : fUnreadable)
+        if (file.Path() == path && !file.MakeWritable())
+            return false;
+    return WriteAnsiLines(path, lines);
+}
+
 bool TLocalState::LoadIdList(const QString &fileName, QStringList &list)
 {
     const QString path = FilePath(fileName);
     if (!QFileInfo::exists(path))
         return true;
     QStringList lines;
-    if (!ReadAnsiLines(path, lines))
+    if (!ReadLines(path, lines))
         return false;
     list = lines;
     return true;
@@ -93,14 +141,14 @@ bool TLocalState::LoadVisitedAlertIDList()
     return LoadIdList(kVisitedAlertIDListFile, VisitedAlertIDList);
 }
 
-bool TLocalState::SaveLogIDList() const
+bool TLocalState::SaveLogIDList()
 {
-    return WriteAnsiLines(FilePath(kLogIDListFile), LogIDList);
+    return Save(kLogIDListFile, LogIDList);
 }
 
-bool TLocalState::SaveVisitedAlertIDList() const
+bool TLocalState::SaveVisitedAlertIDList()
 {
-    return WriteAnsiLines(FilePath(kVisitedAlertIDListFile), VisitedAlertIDList);
+    return Save(kVisitedAlertIDListFile, VisitedAlertIDList);
 }
 
 bool TLocalState::LoadStatusLogData()
@@ -109,27 +157,35 @@ bool TLocalState::LoadStatusLogData()
     if (!QFileInfo::exists(path))
         return true;
     QStringList lines;
-    if (!ReadAnsiLines(path, lines))
+    if (!ReadLines(path, lines))
         return false;
+    // A blank line after the last record (left by an editor) holds no period.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     StatusLogData.clear();
-    for (const QString &line : lines) {
+    qsizetype firstBad = 0;
+    qsizetype badCount = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         TStatusLogRecord record;
-        // Reading stops at the first unreadable line; what follows it is dropped, never kept as empty
-        // periods.
-        if (!StatusLogRecordFromLine(line, record))
-            return false;
-        StatusLogData.append(record);
+        // A line that cannot be read is skipped, never kept as an empty period; the rest are still read.
+        if (StatusLogRecordFromLine(lines[i], record))
+            StatusLogData.append(record);
+        else if (badCount++ == 0)
+            firstBad = i + 1;
     }
-    return true;
+    if (badCount == 0)
+        return true;
+    fUnreadable.emplace_back(path, BadLinesReason(firstBad, badCount));
+    return false;
 }
 
-bool TLocalState::SaveStatusLogData() const
+bool TLocalState::SaveStatusLogData()
 {
     QStringList lines;
     for (const TStatusLogRecord &record : StatusLogData)
         if (record.EndDate - kShortestKeptPeriod > record.StartDate)
             lines.append(StatusLogRecordToLine(record));
-    return WriteAnsiLines(FilePath(kStatusLogDataFile), lines);
+    return Save(kStatusLogDataFile, lines);
 }
 
 void TLocalState::PurgeLogIDList()

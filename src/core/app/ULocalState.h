@@ -4,8 +4,10 @@
 
 #include "UDateTime.h"
 #include "UTypes.h"
+#include "UUnreadableFile.h"
 
 #include <QStringList>
+#include <vector>
 
 // One period as a line of StatusLogData.dat: eight fields, each between <n> and </n>.
 QString StatusLogRecordToLine(const TStatusLogRecord &record, const TFormatSettings &fs = FormatSettings());
@@ -22,13 +24,18 @@ public:
     QStringList VisitedAlertIDList;
     StatusLogDataArray StatusLogData;
 
-    // Each returns false when an error was caught; the in-memory data then stays as it was.
+    // A missing file is the first start and leaves the data as it is. A file that exists but cannot be read
+    // whole gives false and an entry in UnreadableFiles(): the id lists then stay as they were, the status
+    // data holds the lines that could be read.
     bool LoadLogIDList();
     bool LoadVisitedAlertIDList();
-    bool SaveLogIDList() const;
-    bool SaveVisitedAlertIDList() const;
     bool LoadStatusLogData();
-    bool SaveStatusLogData() const;
+
+    // False when nothing was written: the write failed, or an unreadable original could not be moved aside
+    // first.
+    bool SaveLogIDList();
+    bool SaveVisitedAlertIDList();
+    bool SaveStatusLogData();
 
     // Drops the ids of log events created before today.
     void PurgeLogIDList();
@@ -38,8 +45,15 @@ public:
 
     QString FilePath(const QString &fileName) const;
 
+    // The files the loads could not read whole, for telling the user.
+    const std::vector<TUnreadableFile> &UnreadableFiles() const { return fUnreadable; }
+
 private:
     bool LoadIdList(const QString &fileName, QStringList &list);
+    // The lines of an existing file; false, with the problem noted, when it cannot be read.
+    bool ReadLines(const QString &path, QStringList &lines);
+    bool Save(const QString &fileName, const QStringList &lines);
 
     QString fHomeDir;
+    std::vector<TUnreadableFile> fUnreadable;
 };

@@ -34,7 +34,8 @@ TServiceWorker::~TServiceWorker()
 void TServiceWorker::RefreshAuthentication(const QString &UserName, const QString &Password,
                                            const QString &ServiceURL)
 {
-    Enqueue([=](TSystrayCommunicator &client) { client.RefreshAuthentication(UserName, Password, ServiceURL); });
+    Enqueue(
+        [=](TSystrayCommunicator &client) { client.RefreshAuthentication(UserName, Password, ServiceURL); });
 }
 
 void TServiceWorker::SetProxy(const QString &Proxy)

@@ -52,13 +52,17 @@ size_t WriteAnswer(char *data, size_t size, size_t count, void *userData)
 }
 
 // libcurl's low-speed check averages over several seconds, so a request just sent keeps it quiet for a while;
-// this watch ends the call when no byte has moved either way for the no-data time.
+// this watch ends the call when no byte has moved either way for the no-data time, or when the whole call
+// has taken longer than its deadline.
 struct TStallWatch {
     std::chrono::steady_clock::duration Limit;
+    std::chrono::steady_clock::duration Deadline;
     const std::atomic<bool> *Aborted;
-    std::chrono::steady_clock::time_point Since = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point Since = Start;
     curl_off_t Bytes = 0;
     bool Stalled = false;
+    bool Overdue = false;
 };
 
 int WatchProgress(void *userData, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
@@ -67,6 +71,10 @@ int WatchProgress(void *userData, curl_off_t, curl_off_t downloaded, curl_off_t,
     if (*watch->Aborted)
         return 1; // makes libcurl stop
     const auto now = std::chrono::steady_clock::now();
+    if (now - watch->Start >= watch->Deadline) {
+        watch->Overdue = true;
+        return 1;
+    }
     if (downloaded + uploaded != watch->Bytes) {
         watch->Bytes = downloaded + uploaded;
         watch->Since = now;
@@ -95,8 +103,8 @@ void TrustExtraCertificates(CURL *c, const QString &extraCaFile, QByteArray &bun
     }
     char *systemBundle = nullptr;
     curl_easy_getinfo(c, CURLINFO_CAINFO, &systemBundle);
-    if (!TrustedCertificateBundle(systemBundle ? QString::fromLocal8Bit(systemBundle) : QString(), extraCaFile,
-                                  bundle))
+    if (!TrustedCertificateBundle(systemBundle ? QString::fromLocal8Bit(systemBundle) : QString(),
+                                  extraCaFile, bundle))
         throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read.").arg(extraCaFile));
     curl_blob blob{bundle.data(), size_t(bundle.size()), CURL_BLOB_NOCOPY};
     curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
@@ -177,7 +185,8 @@ TSoapHttpAnswer TSoapTransport::Post(const TSoapPostOptions &options, const QByt
     char errorBuffer[CURL_ERROR_SIZE] = {};
     TAnswerSink sink;
     sink.Limit = options.MaxAnswerSize;
-    TStallWatch watch{std::chrono::seconds(options.NoDataTimeout), &fAborted};
+    TStallWatch watch{std::chrono::seconds(options.NoDataTimeout), std::chrono::seconds(options.Deadline),
+                      &fAborted};
 
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -202,6 +211,9 @@ TSoapHttpAnswer TSoapTransport::Post(const TSoapPostOptions &options, const QByt
             Tr("The service's answer is larger than %1 MB.").arg(options.MaxAnswerSize / (1024 * 1024)));
     if (fAborted)
         throw ESOAPHTTPException(Tr("The call was aborted."));
+    if (watch.Overdue)
+        throw ESOAPHTTPException(
+            Tr("The service's answer did not arrive within %1 seconds: time-out.").arg(options.Deadline));
     if (watch.Stalled)
         throw ESOAPHTTPException(
             Tr("The service sent no data for %1 seconds: time-out.").arg(options.NoDataTimeout));

@@ -63,6 +63,7 @@ struct TSoapPostOptions {
     QString ExtraCaFile;     // PEM certificates trusted besides the system's; empty for none
     int ConnectTimeout = 15; // seconds
     int NoDataTimeout = 30;  // seconds without a byte before the call is abandoned
+    int Deadline = 60;       // seconds for the whole call, so an answer that drips in still ends
     qint64 MaxAnswerSize = 16 * 1024 * 1024;
 };
 

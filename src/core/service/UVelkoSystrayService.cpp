@@ -270,11 +270,12 @@ QString VelkoSystrayNamespace()
     return QStringLiteral("https://") + BuiltInServiceHost() + "/app/SOAP_systray_client/wsdl.php";
 }
 
-void THTTPRIO::SetTimeouts(int connectSeconds, int noDataSeconds)
+void THTTPRIO::SetTimeouts(int connectSeconds, int noDataSeconds, int deadlineSeconds)
 {
     // Zero would mean "wait for ever" to libcurl.
     fConnectTimeout = std::max(1, connectSeconds);
     fNoDataTimeout = std::max(1, noDataSeconds);
+    fDeadline = std::max(1, deadlineSeconds);
 }
 
 TSoapHttpAnswer THTTPRIO::Post(const QByteArray &envelope, const QString &soapAction)
@@ -285,6 +286,7 @@ TSoapHttpAnswer THTTPRIO::Post(const QByteArray &envelope, const QString &soapAc
     options.ExtraCaFile = ExtraCaFile();
     options.ConnectTimeout = fConnectTimeout;
     options.NoDataTimeout = fNoDataTimeout;
+    options.Deadline = fDeadline;
     return fTransport.Post(options, envelope, soapAction);
 }
 

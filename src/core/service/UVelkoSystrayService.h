@@ -211,10 +211,12 @@ public:
     const QString &Proxy() const { return fProxy; }
     void SetProxy(const QString &value) { fProxy = value; }
 
-    // Seconds to wait for a connection, and for the next byte once connected (15 and 30 by default).
-    void SetTimeouts(int connectSeconds, int noDataSeconds);
+    // Seconds to wait for a connection, for the next byte once connected, and for the whole call (15, 30 and
+    // 60 by default).
+    void SetTimeouts(int connectSeconds, int noDataSeconds, int deadlineSeconds = 60);
     int ConnectTimeout() const { return fConnectTimeout; }
     int NoDataTimeout() const { return fNoDataTimeout; }
+    int Deadline() const { return fDeadline; }
 
     // Posts one envelope to URL() with the given SOAPAction (unquoted) and returns the status and body of
     // whatever HTTP answer came back. Raises ESOAPHTTPException when no answer arrived.
@@ -231,6 +233,7 @@ private:
     QString fProxy;
     int fConnectTimeout = 15;
     int fNoDataTimeout = 30;
+    int fDeadline = 60;
     TSoapTransport fTransport;
 };
 

@@ -81,6 +81,8 @@ public:
     // Stops the exchange under way within about a second, and every later one: the command then gets no
     // answer. The one member that may be called from another thread while a command runs.
     void Abort() { Command.Transport().Abort(); }
+    // The largest answer taken (16 MB unless set); a larger one ends the exchange without an answer.
+    void SetMaxAnswerSize(qint64 Bytes) { Command.Transport().SetMaxAnswerSize(Bytes); }
 
     uint16_t CodePage() const { return FCodePage; }
 

@@ -54,8 +54,10 @@ struct THTTPS::TRequest {
     bool ReadBegun = false;
     int64_t LastUp = -1;
     int64_t LastDown = -1;
-    // The read time-out bounds each wait for data, not the whole transfer: any byte moved restarts it.
+    // The read time-out bounds each wait for data: any byte moved restarts it. The deadline bounds the whole.
     QElapsedTimer SinceData;
+    QElapsedTimer SinceStart;
+    qint64 Taken = 0; // answer bytes passed on
     curl_off_t MovedUp = 0;
     curl_off_t MovedDown = 0;
 
@@ -74,6 +76,9 @@ size_t THTTPS::TRequest::Write(char *data, size_t size, size_t count, void *user
     curl_easy_getinfo(request->Curl, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400)
         return bytes; // an error status fails the request; its body never reaches the caller
+    request->Taken += static_cast<qint64>(bytes);
+    if (request->Taken > request->Owner->fMaxAnswerSize)
+        return 0; // makes libcurl stop with a write error
     return request->Response->write(data, static_cast<qint64>(bytes)) == static_cast<qint64>(bytes) ? bytes
                                                                                                     : 0;
 }
@@ -82,7 +87,7 @@ int THTTPS::TRequest::Progress(void *user, curl_off_t dltotal, curl_off_t dlnow,
                                curl_off_t ulnow)
 {
     auto *request = static_cast<TRequest *>(user);
-    if (request->Owner->fAborted)
+    if (request->Owner->fAborted || request->SinceStart.hasExpired(request->Owner->fDeadline))
         return 1;
     if (dlnow != request->MovedDown || ulnow != request->MovedUp) {
         request->MovedDown = dlnow;
@@ -215,7 +220,8 @@ void THTTPS::ApplySettings(void *handle) const
     CURL *c = handle;
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR,
+                     "http,https"); // narrowed per request: never down to http
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
     curl_easy_setopt(c, CURLOPT_USERAGENT, fUserAgent.toUtf8().constData());
@@ -251,6 +257,8 @@ int THTTPS::PerformOnce(const QString &URL, const QByteArray *Body, const QByteA
     CURL *c = curl.get();
     ApplySettings(c);
     curl_easy_setopt(c, CURLOPT_URL, URL.toUtf8().constData());
+    if (URL.startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
 
     curl_slist *list = nullptr;
     list = curl_slist_append(list, "Accept: text/html, */*");
@@ -269,19 +277,22 @@ int THTTPS::PerformOnce(const QString &URL, const QByteArray *Body, const QByteA
     request.Curl = c;
     request.Response = &Response;
     request.SinceData.start();
+    request.SinceStart.start();
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TRequest::Write);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &request);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TRequest::Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request);
 
-    curl_easy_perform(c);
+    const CURLcode result = curl_easy_perform(c);
     request.Finish();
 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status == 0)
         curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &status); // a proxy that refused the tunnel
+    else if (result != CURLE_OK && result != CURLE_UNSUPPORTED_PROTOCOL && result != CURLE_TOO_MANY_REDIRECTS)
+        status = 0; // the answer was cut short: none arrived whole (a redirect not followed is an answer)
     return static_cast<int>(status);
 }
 

@@ -27,7 +27,11 @@ using TWorkEndEvent = std::function<void(THTTPS *Sender, TWorkMode AWorkMode)>;
 class THTTPS {
 public:
     static constexpr int DefaultReadTimeout = 120000; // ms without any data before a request is given up
-    static constexpr int ConnectTimeout = 15000;      // ms
+    // ms for the whole request, so that an answer dripping in still ends: five read time-outs, room for a
+    // download of tens of MB on a slow line.
+    static constexpr int DefaultDeadline = 600000;
+    static constexpr qint64 DefaultMaxAnswerSize = 16 * 1024 * 1024; // bytes
+    static constexpr int ConnectTimeout = 15000;                     // ms
     static constexpr long MaxRedirects = 15;
     static constexpr int MaxProxyAuthAsks = 3; // a handler that keeps answering true cannot loop forever
 
@@ -49,7 +53,8 @@ public:
     const TProxyAuthHandler &OnProxyAuth() const { return ProxyAuthHandler; }
     void SetOnProxyAuth(TProxyAuthHandler value) { ProxyAuthHandler = std::move(value); }
 
-    // Status of the last response received (from the server or a refusing proxy); 0 when none arrived.
+    // Status of the last response received (from the server or a refusing proxy); 0 when none arrived whole
+    // (also an answer cut short by a failure, the deadline or the size limit).
     int ResponseCode() const { return fResponseCode; }
 
     // Stops the request under way within about a second and refuses every later one; ResponseCode() is then
@@ -63,6 +68,12 @@ public:
     // Longest wait for data, in milliseconds; checked about once a second.
     int ReadTimeout() const { return fReadTimeout; }
     void SetReadTimeout(int milliseconds) { fReadTimeout = milliseconds; }
+    // Longest time for a whole request, in milliseconds; checked about once a second.
+    int Deadline() const { return fDeadline; }
+    void SetDeadline(int milliseconds) { fDeadline = milliseconds; }
+    // Largest answer body taken; a larger one ends the request.
+    qint64 MaxAnswerSize() const { return fMaxAnswerSize; }
+    void SetMaxAnswerSize(qint64 bytes) { fMaxAnswerSize = bytes; }
 
     QString Get(const QString &URL);
     void Get(const QString &URL, QIODevice &AResponseContent);
@@ -101,6 +112,8 @@ private:
     QString fProxyPassword;
     QString fUserAgent = QStringLiteral("Korvin HTTPS");
     int fReadTimeout = DefaultReadTimeout;
+    int fDeadline = DefaultDeadline;
+    qint64 fMaxAnswerSize = DefaultMaxAnswerSize;
     int fResponseCode = 0;
     std::atomic<bool> fAborted{false};
 };

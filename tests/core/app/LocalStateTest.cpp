@@ -7,8 +7,34 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A period as the writer puts it under the Hungarian format, with a code-page byte (0xF5 o-double-acute).
+QByteArray GoodLine(int id)
+{
+    return "<1>" + QByteArray::number(id) +
+           "</1><2>2024. 01. 05. 9:00:00</2><3>2024. 01. 05. 10:00:00</3><4>2</4><5>7</5>"
+           "<6>\xF5</6><7>t</7><8>1</8>";
+}
 
 class LocalStateTest : public ::testing::Test {
 protected:
@@ -20,15 +46,12 @@ protected:
 
     QByteArray ReadFile(const char *name) const
     {
-        QFile file(state.FilePath(QString::fromLatin1(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        return ReadBytes(state.FilePath(QString::fromLatin1(name)));
     }
 
     void WriteFile(const char *name, const QByteArray &bytes) const
     {
-        QFile file(state.FilePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        WriteBytes(state.FilePath(QString::fromLatin1(name)), bytes);
     }
 
     static TDateTime At(int y, int mo, int d, int h, int mi, int s)
@@ -94,28 +117,37 @@ TEST_F(LocalStateTest, LineBreaksInTextsDoNotSplitTheRecord)
     EXPECT_EQ(again.StatusLogData[0].TaskTitle, QStringLiteral("a b"));
 }
 
-TEST_F(LocalStateTest, LoadStopsAtTheFirstUnreadableLineAndDropsTheRest)
+TEST_F(LocalStateTest, LoadSkipsUnreadableLinesAndKeepsTheOthers)
 {
-    const QByteArray good =
-        "<1>5</1><2>2024. 01. 05. 9:00:00</2><3>2024. 01. 05. 10:00:00</3><4>2</4><5>7</5>"
-        "<6>d</6><7>t</7><8>1</8>";
-    const QByteArray cases[] = {
-        good + "\r\n" +
-            "<1>6</1><2>1/5/2024 9:00:00 AM</2><3></3><4>2</4><5>7</5><6></6><7></7><8>0</8>\r\n" + good,
-        good + "\n" +
-            "<1>x</1><2>2024. 01. 05.</2><3>2024. 01. 05.</3><4>2</4><5>7</5><6></6><7></7><8>0</8>\n",
-        good + "\r\n" + "<1>6</1><2>2024. 01. 05.</2>\r\n",
-        good + "\r\n" + "</1>6<1>" + good.mid(8) + "\r\n",
+    const QByteArray badLines[] = {
+        "<1>6</1><2>1/5/2024 9:00:00 AM</2><3></3><4>2</4><5>7</5><6></6><7></7><8>0</8>",
+        "<1>x</1><2>2024. 01. 05.</2><3>2024. 01. 05.</3><4>2</4><5>7</5><6></6><7></7><8>0</8>",
+        "<1>6</1><2>2024. 01. 05.</2>",
+        "</1>6<1>" + GoodLine(6).mid(8),
+        "",
     };
-    for (const QByteArray &bytes : cases) {
-        WriteFile("StatusLogData.dat", bytes);
-        state.StatusLogData = {TStatusLogRecord{}, TStatusLogRecord{}, TStatusLogRecord{}};
-        EXPECT_FALSE(state.LoadStatusLogData());
-        ASSERT_EQ(state.StatusLogData.size(), 1) << bytes.constData();
-        EXPECT_EQ(state.StatusLogData[0].ID, 5);
-        EXPECT_EQ(state.StatusLogData[0].TaskTitle, QStringLiteral("t"));
-        EXPECT_EQ(state.StatusLogData[0].Uploaded, 1);
+    for (const QByteArray &bad : badLines) {
+        for (const char *end : {"\r\n", "\n"}) {
+            const QByteArray bytes = GoodLine(5) + end + bad + end + GoodLine(8) + end;
+            WriteFile("StatusLogData.dat", bytes);
+            TLocalState again(home.path());
+            again.StatusLogData = {TStatusLogRecord{}, TStatusLogRecord{}, TStatusLogRecord{}};
+            EXPECT_FALSE(again.LoadStatusLogData());
+            ASSERT_EQ(again.StatusLogData.size(), 2) << bytes.constData();
+            EXPECT_EQ(again.StatusLogData[0].ID, 5);
+            EXPECT_EQ(again.StatusLogData[1].ID, 8);
+            EXPECT_EQ(again.StatusLogData[1].Description, QStringLiteral("ő"));
+            ASSERT_EQ(again.UnreadableFiles().size(), 1u);
+            EXPECT_EQ(again.UnreadableFiles()[0].Reason(), QStringLiteral("line 2 cannot be read"));
+        }
     }
+
+    WriteFile("StatusLogData.dat", "x\r\n" + GoodLine(5) + "\r\ny\r\nz");
+    TLocalState again(home.path());
+    EXPECT_FALSE(again.LoadStatusLogData());
+    EXPECT_EQ(again.StatusLogData.size(), 1);
+    ASSERT_EQ(again.UnreadableFiles().size(), 1u);
+    EXPECT_EQ(again.UnreadableFiles()[0].Reason(), QStringLiteral("line 1 and 2 more cannot be read"));
 }
 
 TEST_F(LocalStateTest, MissingFilesLeaveTheListsAsTheyAre)
@@ -190,6 +222,143 @@ TEST_F(LocalStateTest, CloseStepPurgesOnlyAboveOneHundredIds)
     state.PurgeLogIDList();
     EXPECT_EQ(state.LogIDList,
               (QStringList{QStringLiteral("45292"), QStringLiteral("46000"), QStringLiteral("9")}));
+}
+
+// How a state file's original is put in place.
+enum TPlacement { plBytes, plNoPermission, plFolder };
+
+struct TStateFileCase {
+    std::string name;
+    const char *file;
+    TPlacement placement;
+    QByteArray original;  // the file's bytes; for a folder, those of a file inside it
+    QByteArray rewritten; // what the file holds after closing: what was read, or what was there before
+    const char *reason;   // the start of the reported reason; nullptr when the file reads cleanly
+};
+
+void PrintTo(const TStateFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+QByteArray RandomBytes()
+{
+    std::mt19937 random(20240105);
+    QByteArray bytes(4096, '\0');
+    for (char &byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
+
+std::vector<TStateFileCase> StateFileCases()
+{
+    const QByteArray good = GoodLine(5) + "\r\n" + GoodLine(8) + "\r\n";
+    const QByteArray otherLocale =
+        "<1>6</1><2>1/5/2024 09:00:00</2><3>1/5/2024 10:00:00</3><4>2</4><5>7</5><6></6><7></7><8>0</8>";
+    std::vector<TStateFileCase> cases;
+    for (const auto &[idFile, stem] : {std::pair{"LogIDList.dat", "LogIDList"},
+                                       std::pair{"VisitedAlertIDList.dat", "VisitedAlertIDList"}}) {
+        const auto name = [stem](const char *what) { return std::string(stem) + what; };
+        cases.push_back({name("Clean"), idFile, plBytes, "45292001\n17", "45292001\r\n17\r\n", nullptr});
+        cases.push_back(
+            {name("NoPermission"), idFile, plNoPermission, "17\r\n", "", "it cannot be opened: "});
+        cases.push_back({name("Folder"), idFile, plFolder, "17\r\n", "", "it is a folder"});
+    }
+    const char *status = "StatusLogData.dat";
+    cases.push_back({"StatusLogDataClean", status, plBytes, good + "\r\n", good, nullptr});
+    cases.push_back({"StatusLogDataNoPermission", status, plNoPermission, good, "", "it cannot be opened: "});
+    cases.push_back({"StatusLogDataFolder", status, plFolder, good, "", "it is a folder"});
+    cases.push_back({"StatusLogDataRandomBytes", status, plBytes, RandomBytes(), "", "line 1 "});
+    cases.push_back({"StatusLogDataBadLine", status, plBytes, GoodLine(5) + "\r\n<1>6</1>\r\n" + GoodLine(8),
+                     good, "line 2 cannot be read"});
+    cases.push_back({"StatusLogDataOtherLocale", status, plBytes,
+                     GoodLine(5) + "\r\n" + otherLocale + "\r\n" + GoodLine(8) + "\r\n", good,
+                     "line 2 cannot be read"});
+    return cases;
+}
+
+class StateFileTest : public LocalStateTest, public ::testing::WithParamInterface<TStateFileCase> {
+protected:
+    static void PlaceOriginal(const QString &path, const TStateFileCase &c)
+    {
+        if (c.placement == plFolder) {
+            ASSERT_TRUE(QDir().mkdir(path));
+            WriteBytes(ConcatFileName(path, QStringLiteral("inner")), c.original);
+            return;
+        }
+        WriteBytes(path, c.original);
+        if (c.placement == plNoPermission) {
+            ASSERT_TRUE(QFile::setPermissions(path, {}));
+        }
+    }
+
+    static QByteArray KeptBytes(const QString &keptPath, const TStateFileCase &c)
+    {
+        if (c.placement == plFolder)
+            return ReadBytes(ConcatFileName(keptPath, QStringLiteral("inner")));
+        if (c.placement == plNoPermission)
+            QFile::setPermissions(keptPath, QFile::ReadOwner | QFile::WriteOwner);
+        return ReadBytes(keptPath);
+    }
+};
+
+// The good records are kept in memory: the file written on closing holds them.
+TEST_P(StateFileTest, AnUnreadableFileIsReportedOnceAndMovedAsideBeforeItIsWritten)
+{
+    const TStateFileCase &c = GetParam();
+    if (c.placement == plNoPermission && geteuid() == 0)
+        GTEST_SKIP() << "root ignores file permissions";
+    FakeClock clock(QDateTime(QDate(2024, 1, 5), QTime(9, 30)));
+    const QString fileName = QString::fromLatin1(c.file);
+    const QString path = state.FilePath(fileName);
+    PlaceOriginal(path, c);
+
+    const bool allRead = state.LoadLogIDList() & state.LoadVisitedAlertIDList() & state.LoadStatusLogData();
+    EXPECT_EQ(allRead, c.reason == nullptr);
+    ASSERT_EQ(state.UnreadableFiles().size(), c.reason ? 1u : 0u);
+
+    state.SaveOnClose();
+    EXPECT_EQ(ReadBytes(path), c.rewritten);
+    const QStringList kept = QDir(QFileInfo(path).path())
+                                 .entryList({fileName + QStringLiteral(".unreadable-*")}, QDir::AllEntries);
+    if (!c.reason) {
+        EXPECT_TRUE(kept.isEmpty()) << kept.join(u' ').toStdString();
+        return;
+    }
+    const TUnreadableFile &problem = state.UnreadableFiles()[0];
+    EXPECT_EQ(problem.Path(), path);
+    EXPECT_TRUE(problem.Reason().startsWith(QLatin1String(c.reason))) << problem.Reason().toStdString();
+    EXPECT_EQ(kept, QStringList{fileName + QStringLiteral(".unreadable-20240105-0930")});
+    EXPECT_EQ(problem.KeptAs(), path + QStringLiteral(".unreadable-20240105-0930"));
+    EXPECT_EQ(KeptBytes(problem.KeptAs(), c), c.original);
+    EXPECT_EQ(state.UnreadableFiles().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StateFileTest, ::testing::ValuesIn(StateFileCases()),
+                         [](const ::testing::TestParamInfo<TStateFileCase> &info) {
+                             return info.param.name;
+                         });
+
+// A session-end write and the one on Exit come in the same run: once the original could not be moved aside,
+// neither writes over it, even when the folder has become writable in between.
+TEST_F(LocalStateTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverWritten)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores file permissions";
+    const QByteArray original = GoodLine(5) + "\r\nnot a period\r\n";
+    WriteFile("StatusLogData.dat", original);
+    EXPECT_FALSE(state.LoadStatusLogData());
+    const QString folder = ConcatFileName(home.path(), QString::fromLatin1(kUserFolderName));
+    const QFile::Permissions writable = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_FALSE(state.SaveStatusLogData());
+    ASSERT_TRUE(QFile::setPermissions(folder, writable));
+    EXPECT_FALSE(state.SaveStatusLogData());
+
+    EXPECT_EQ(ReadFile("StatusLogData.dat"), original);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("StatusLogData.dat")});
+    EXPECT_TRUE(state.UnreadableFiles()[0].KeptAs().isEmpty());
 }
 
 } // namespace

@@ -348,6 +348,33 @@ TEST(SoapTransport, SlowAnswerThatKeepsComingIsWaitedFor)
     EXPECT_GT(timer.elapsed(), 1500); // longer in all than the no-data time
 }
 
+// A few bytes now and then never let the no-data time pass, but the whole call still ends at its deadline.
+TEST(SoapTransport, DrippingAnswerEndsAtTheDeadline)
+{
+    std::atomic<bool> serving{true};
+    auto http = std::make_unique<httplib::Server>();
+    http->Post(".*", [&serving](const httplib::Request &, httplib::Response &response) {
+        response.set_chunked_content_provider("text/xml", [&serving](size_t, httplib::DataSink &sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return serving && sink.write("<", 1);
+        });
+    });
+    LocalServer server(std::move(http));
+    auto rio = std::make_shared<THTTPRIO>();
+    rio->SetTimeouts(5, 1, 2);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        GetVelkoSystrayService(false, server.Url(), rio)->GetUserID(Auth);
+        FAIL() << "no exception";
+    } catch (const ESOAPHTTPException &e) {
+        EXPECT_TRUE(e.Message().contains("within 2 seconds: time-out")) << e.what();
+    }
+    EXPECT_GE(timer.elapsed(), 1900);
+    EXPECT_LT(timer.elapsed(), 3500);
+    serving = false;
+}
+
 TEST(SoapTransport, OversizedAnswerIsAbandoned)
 {
     const std::string huge = std::string("<x>") + std::string(17 * 1024 * 1024, 'a') + "</x>";

@@ -157,10 +157,91 @@ TEST(Https, TlsPeerIsVerifiedAndTheExtraCaIsTrusted)
         THTTPS https;
         EXPECT_EQ(https.Get(server.Url("/page")), QString("secure answer"));
         EXPECT_EQ(https.ResponseCode(), 200);
-        // The certificate names 127.0.0.1 and localhost only.
-        EXPECT_EQ(https.Get(QStringLiteral("https://127.0.0.2:%1/page").arg(server.Port())), QString());
     }
     EXPECT_EQ(served, 1);
+}
+
+// A trusted certificate that names another host is refused on the address dialled: no request gets through.
+TEST(Https, TrustedCertificateForAnotherHostIsRefused)
+{
+    TTestServer server(TTestServer::Tls, "DNS:other.example");
+    std::atomic<int> served{0};
+    server.Http().Get("/page", [&served](const httplib::Request &, httplib::Response &res) {
+        ++served;
+        res.set_content("for the other host", "text/html");
+    });
+    server.Start();
+    TScopedEnv ca("ZENTRIO_CA_FILE", server.CertificateFile());
+    THTTPS https;
+    EXPECT_EQ(https.Get(server.Url("/page")), QString());
+    EXPECT_EQ(https.ResponseCode(), 0);
+    EXPECT_EQ(served, 0);
+}
+
+// An answer that never ends stops at the size limit, one that drips stops at the deadline: either way the
+// request ends with no answer and holds no more than the limit.
+TEST(Https, AnswersAreBoundedInSizeAndTime)
+{
+    TTestServer server;
+    const std::string chunk(64 * 1024, 'a');
+    std::atomic<bool> serving{true};
+    server.Http().Get("/endless", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink &sink) {
+            return serving && sink.write(chunk.data(), chunk.size());
+        });
+    });
+    server.Http().Get("/drip", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink &sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return serving && sink.write("a", 1);
+        });
+    });
+    server.Start();
+
+    struct TCase {
+        const char *Path;
+        qint64 MaxSize;
+        int Deadline;
+        qint64 MaxMs;
+    };
+    const TCase cases[] = {
+        {"/endless", THTTPS::DefaultMaxAnswerSize, THTTPS::DefaultDeadline, 10000},
+        {"/endless", 1024 * 1024, THTTPS::DefaultDeadline, 5000},
+        {"/drip", THTTPS::DefaultMaxAnswerSize, 2000, 3500},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Path);
+        THTTPS https;
+        https.SetReadTimeout(1000);
+        https.SetMaxAnswerSize(c.MaxSize);
+        https.SetDeadline(c.Deadline);
+        QElapsedTimer timer;
+        timer.start();
+        QBuffer body;
+        body.open(QIODevice::WriteOnly);
+        https.Get(server.Url(c.Path), body);
+        EXPECT_LT(timer.elapsed(), c.MaxMs);
+        EXPECT_LE(body.size(), c.MaxSize);
+        EXPECT_EQ(https.ResponseCode(), 0);
+    }
+    serving = false;
+}
+
+// Once on https, a redirect to plain http is not followed.
+TEST(Https, RedirectFromHttpsDownToHttpIsNotFollowed)
+{
+    TSeen seen;
+    TRawServer plain(Capture(seen, "plain answer"));
+    TTestServer server(TTestServer::Tls);
+    server.Http().Get("/page", [&plain](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(plain.Url("/page").toStdString());
+    });
+    server.Start();
+    TScopedEnv ca("ZENTRIO_CA_FILE", server.CertificateFile());
+    THTTPS https;
+    EXPECT_EQ(https.Get(server.Url("/page")), QString());
+    EXPECT_EQ(https.ResponseCode(), 302);
+    EXPECT_EQ(plain.Requests(), 0);
 }
 
 TEST(Https, ReadTimeoutGivesUpOnASilentServer)

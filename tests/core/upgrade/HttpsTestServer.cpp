@@ -43,8 +43,8 @@ void AddExtension(X509 *cert, int nid, const char *value)
     X509_EXTENSION_free(ext);
 }
 
-// Self-signed P-256 certificate for 127.0.0.1, valid for a day.
-std::unique_ptr<X509, TCertFree> MakeCertificate(EVP_PKEY *key)
+// Self-signed P-256 certificate for the given names, valid for a day.
+std::unique_ptr<X509, TCertFree> MakeCertificate(EVP_PKEY *key, const char *subjectAltName)
 {
     std::unique_ptr<X509, TCertFree> cert(X509_new());
     X509_set_version(cert.get(), 2);
@@ -57,7 +57,7 @@ std::unique_ptr<X509, TCertFree> MakeCertificate(EVP_PKEY *key)
                                -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
     AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
-    AddExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    AddExtension(cert.get(), NID_subject_alt_name, subjectAltName);
     if (X509_sign(cert.get(), key, EVP_sha256()) == 0)
         throw std::runtime_error("certificate signature");
     return cert;
@@ -74,7 +74,7 @@ QByteArray ToPem(X509 *cert)
 
 } // namespace
 
-TTestServer::TTestServer(TKind kind) : fKind(kind)
+TTestServer::TTestServer(TKind kind, const char *subjectAltName) : fKind(kind)
 {
     if (kind == Plain) {
         fServer = std::make_unique<httplib::Server>();
@@ -83,7 +83,7 @@ TTestServer::TTestServer(TKind kind) : fKind(kind)
     std::unique_ptr<EVP_PKEY, TKeyFree> key(EVP_EC_gen("P-256"));
     if (!key)
         throw std::runtime_error("key generation");
-    auto cert = MakeCertificate(key.get());
+    auto cert = MakeCertificate(key.get(), subjectAltName);
     fServer = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
     fCertificateFile = fDir.filePath(QStringLiteral("server.pem"));
     QFile file(fCertificateFile);

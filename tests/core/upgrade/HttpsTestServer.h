@@ -22,7 +22,8 @@
 class TTestServer {
 public:
     enum TKind { Plain, Tls };
-    explicit TTestServer(TKind kind = Plain);
+    // A TLS server's self-signed certificate names subjectAltName (an OpenSSL extension value).
+    explicit TTestServer(TKind kind = Plain, const char *subjectAltName = "IP:127.0.0.1,DNS:localhost");
     ~TTestServer();
     TTestServer(const TTestServer &) = delete;
     TTestServer &operator=(const TTestServer &) = delete;
