@@ -5,6 +5,7 @@
 #include "ULocaleOverride.h"
 #include "UMainForm.h"
 #include "UOpenUrl.h"
+#include "USignalExit.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -55,5 +56,7 @@ int main(int argc, char *argv[])
     // An end requested during start-up: exit() before the loop runs would be lost, so leave here.
     if (mainForm.Stopped())
         return 0;
+    // From now on a signal to end is an ordinary Exit, with the state files written.
+    const TSignalExit signalExit([&mainForm] { mainForm.MiExitClick(); });
     return QApplication::exec();
 }

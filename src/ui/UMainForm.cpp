@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -275,6 +276,8 @@ void TMainForm::FormCreate()
     RunStep([this] {
         Config = std::make_unique<TConfig>(GetUserFilePath(QStringLiteral("velkoNotifier.ini")), 0);
         fUpgrade = std::make_unique<TUpgradeOrchestrator>(*Config, [this] { Stop(); });
+        if (Config->Config.Unreadable())
+            ReportUnreadableFile(*Config->Config.Unreadable());
     });
     RunStep([this] {
         if (!Config->velkoToZentrio_Done())
@@ -286,7 +289,7 @@ void TMainForm::FormCreate()
     });
     RunStep([this] {
         if (CheckForUpgrade(false) && !DoUpgrade(false)) {
-            ShowMessage(mtError, Tr(kUpdateFailedText));
+            ShowMessage(mtError, Tr(kUpdateFailedText), fUpgrade->FailureReason());
             Stop();
         }
     });
@@ -320,6 +323,10 @@ void TMainForm::FormCreate()
     });
     RunStep([this] { SetSystrayData(); });
     RunStep([this] { LocalState->LoadStatusLogData(); });
+    RunStep([this] {
+        for (const TUnreadableFile &file : LocalState->UnreadableFiles())
+            ReportUnreadableFile(file);
+    });
     RunStep([this] { StartTimer->start(); });
 }
 
@@ -378,7 +385,7 @@ void TMainForm::ProtocolVersionMismatch(const QString &Text)
         return;
     }
     if (!DoUpgrade(true)) {
-        ShowMessage(mtError, Tr(kUpdateFailedText));
+        ShowMessage(mtError, Tr(kUpdateFailedText), fUpgrade->FailureReason());
         Stop();
     }
 }
@@ -416,16 +423,29 @@ bool TMainForm::ShowLoginWindow()
 
 void TMainForm::FirstStartSetup()
 {
-    ShowMessage(
-        mtInformation,
-        Tr(QT_TRANSLATE_NOOP(
-            "TMainForm", "Welcome in the Zentrio Notifier! Before you start to use, please read the Help")));
+    // A settings file that exists but could not be read is not a first start: no welcome then.
+    if (!Config->Config.Unreadable())
+        ShowMessage(mtInformation,
+                    Tr(QT_TRANSLATE_NOOP("TMainForm", "Welcome in the Zentrio Notifier! Before "
+                                                      "you start to use, please read the Help")));
     Config->SetFirstStart(false);
     const QString signal = ConcatFileName(AppDir, QStringLiteral("notify.wav"));
     if (Config->AlertSignal().isEmpty())
         Config->SetAlertSignal(signal);
     if (Config->LogSignal().isEmpty())
         Config->SetLogSignal(signal);
+}
+
+void TMainForm::ReportUnreadableFile(const TUnreadableFile &File)
+{
+    const QString text =
+        Tr(QT_TRANSLATE_NOOP(
+               "TMainForm",
+               "The file %1 cannot be read: %2. The program goes on with what it could read; the "
+               "file's content is kept, it is never written over."))
+            .arg(QDir::toNativeSeparators(File.Path()), File.Reason());
+    qCInfo(lcTrace).noquote() << "message (unreadable file):" << text;
+    ShowMessage(mtWarning, text);
 }
 
 void TMainForm::MigrateOldVersion()
@@ -514,8 +534,9 @@ void TMainForm::PostWatcherCheck(TServiceJob &Job)
 {
     if (!ServiceWorker || Job.Running())
         return;
-    Job = ServiceWorker->Post(this, &ProbeConnection,
-                              [this](const TConnectionProbe &probe) { CheckConnectedState(probe, false, true); });
+    Job = ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+        CheckConnectedState(probe, false, true);
+    });
 }
 
 void TMainForm::MiExitClick()

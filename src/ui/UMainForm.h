@@ -25,6 +25,7 @@ class QMenu;
 class QTimer;
 class TConfig;
 class TLocalState;
+class TUnreadableFile;
 class TUpgradeOrchestrator;
 class TVelkoLogList;
 class TVelkoTaskList;
@@ -64,6 +65,8 @@ public:
     bool CredentialsMissing() const;
     bool ShowLoginWindow();
     void FirstStartSetup();
+    // Tells the user once which file could not be read and why.
+    void ReportUnreadableFile(const TUnreadableFile &File);
     void MigrateOldVersion();
     int GetLanguageLocaleID(bool Default) const;
 

@@ -195,6 +195,7 @@ bool TUpgradeOrchestrator::CheckForUpgrade(bool ShowErrorMessage)
 
 bool TUpgradeOrchestrator::DoUpgrade(bool HaltNow)
 {
+    fFailureReason.clear();
     // The folder stays after the hand-over: the upgrader runs from it.
     const QString folder = TBz2Kta().CreateTmpDirs();
     if (folder.isEmpty())
@@ -227,15 +228,18 @@ bool TUpgradeOrchestrator::DoUpgrade(bool HaltNow)
     return true;
 }
 
-QString TUpgradeOrchestrator::UnpackUpgrader(const QString &ArchiveFile, const QString &Folder) const
+QString TUpgradeOrchestrator::UnpackUpgrader(const QString &ArchiveFile, const QString &Folder)
 {
     TBz2Kta().Decompress(ArchiveFile, Folder);
     QFile::remove(ArchiveFile);
     const QString upgrader = ConcatFileName(Folder, UpgraderName);
-    // Downloaded code runs only with the publisher's valid signature beside it.
-    if (!QFileInfo::exists(upgrader) || !UpgraderSignatureValid(upgrader))
+    if (!QFileInfo::exists(upgrader)) {
+        fFailureReason = Tr("The download holds no upgrader.");
         return QString();
-    return upgrader;
+    }
+    // Downloaded code runs only with the publisher's valid signature beside it.
+    fFailureReason = UpgraderSignatureProblem(upgrader);
+    return fFailureReason.isEmpty() ? upgrader : QString();
 }
 
 bool TUpgradeOrchestrator::StartUpgrader(const QString &UpgraderPath) const

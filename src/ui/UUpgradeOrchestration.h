@@ -43,6 +43,9 @@ public:
     void DownloadEnd(THTTPS *Sender, TWorkMode AWorkMode);
 
     uint32_t NewVersionSize() const { return fNewVersionSize; }
+    // Why the last DoUpgrade refused the download, when it knows (no upgrader in it, or its signature does
+    // not hold); empty otherwise.
+    const QString &FailureReason() const { return fFailureReason; }
     // The progress window while a download runs, else null.
     TProgressForm *ProgressForm() const { return fProgressForm.get(); }
 
@@ -53,7 +56,7 @@ public:
 
 private:
     // The upgrader unpacked into Folder from the downloaded archive; empty when it cannot be run.
-    QString UnpackUpgrader(const QString &ArchiveFile, const QString &Folder) const;
+    QString UnpackUpgrader(const QString &ArchiveFile, const QString &Folder);
     bool StartUpgrader(const QString &UpgraderPath) const;
 
     TConfig &fConfig;
@@ -61,5 +64,6 @@ private:
     THalt fHalt;
     QString fExecutablePath;
     uint32_t fNewVersionSize = 0;
+    QString fFailureReason;
     std::unique_ptr<TProgressForm> fProgressForm;
 };

@@ -23,6 +23,8 @@
 
 #include <stdexcept>
 
+#include <csignal>
+
 namespace {
 
 std::unique_ptr<FakeService> gService;
@@ -136,18 +138,21 @@ private slots:
     {
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("cancelled") << QList<int>{mrCancel}
-                                   << QStringList{"TMessageForm:New version (2.4.0) is available"};
+                                   << QStringList{"TMessageForm:New version (2.4.0) is available"} << "";
         QTest::newRow("unsigned upgrader")
             << QList<int>{mrOk, mrOk}
             << QStringList{"TMessageForm:New version (2.4.0) is available",
-                           "TMessageForm:Zentrio Notifier update failed, the program will not start!"};
+                           "TMessageForm:Zentrio Notifier update failed, the program will not start!"}
+            << "The upgrader's signature is missing.";
     }
 
     void startupUpgrade()
     {
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, dialogs);
+        QFETCH(QString, reason);
         fHome->WriteSettings(kUser, kPassword);
         const QJsonObject upgrade{
             {"mode", "new"},
@@ -159,6 +164,7 @@ private slots:
         TMainForm form;
         form.FormCreate();
         QVERIFY2(DialogsMatch(script.Seen, dialogs), qPrintable(Kinds(script.Seen)));
+        QCOMPARE(script.Seen.last().MoreInformation, reason);
         QVERIFY(form.Stopped());
         QTest::qWait(150);
         QVERIFY(!form.TrayIconHandler->isVisible());
@@ -173,8 +179,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.close();
 
-        DialogScript script({mrOk, QDialog::Rejected});
         {
+            DialogScript script({mrOk, QDialog::Rejected});
             TMainForm form;
             form.FormCreate();
             QVERIFY2(
@@ -198,6 +204,50 @@ private slots:
         QCOMPARE(config.LogSignal(), wav);
         for (const char *file : {"LogIDList.dat", "VisitedAlertIDList.dat", "StatusLogData.dat"})
             QVERIFY2(!QFile::exists(fHome->UserFile(file)), file);
+    }
+
+    // A file that cannot be read is named in one message, with the reason; the settings file in that state is
+    // no first start (no welcome, only the login for the credentials it held); what could not be read is
+    // never written over.
+    void unreadableFilesAreReportedAndKept()
+    {
+        QDir().mkpath(fHome->UserFile("velkoNotifier.ini")); // a folder where the settings file belongs
+        {
+            DialogScript script({mrOk, QDialog::Rejected});
+            TMainForm form;
+            form.FormCreate();
+            QVERIFY2(
+                DialogsMatch(script.Seen, {"TMessageForm:The file " + fHome->UserFile("velkoNotifier.ini") +
+                                               " cannot be read: it is a folder.",
+                                           "TUserLoginForm:"}),
+                qPrintable(Kinds(script.Seen)));
+        }
+        SetDialogsCancelled(false); // the cancelled login ended that start-up
+        ClearEndRequest();
+        QVERIFY(!QDir(QFileInfo(fHome->UserFile("x")).path())
+                     .entryList({"velkoNotifier.ini.unreadable-*"}, QDir::Dirs)
+                     .isEmpty());
+
+        fHome->WriteSettings(kUser, kPassword);
+        const QByteArray statusLog = "not a period\r\n";
+        QFile file(fHome->UserFile("StatusLogData.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(statusLog);
+        file.close();
+        DialogScript second({mrOk});
+        TMainForm form;
+        form.FormCreate();
+        QVERIFY2(DialogsMatch(second.Seen, {"TMessageForm:The file " + fHome->UserFile("StatusLogData.dat") +
+                                            " cannot be read: line 1 cannot be read."}),
+                 qPrintable(Kinds(second.Seen)));
+        QVERIFY(!form.Stopped());
+        form.MiExitClick();
+        const QStringList kept = QDir(QFileInfo(fHome->UserFile("x")).path())
+                                     .entryList({"StatusLogData.dat.unreadable-*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile keptFile(QFileInfo(fHome->UserFile("x")).path() + "/" + kept.first());
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), statusLog);
     }
 
     // Exit writes the three state files, purging the ids older than today only when more than 100 are kept.
@@ -295,9 +345,7 @@ private slots:
         qint64 longestGap = 0;
         QElapsedTimer sinceLast;
         QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, sinceLast.restart());
-        });
+        connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceLast.restart()); });
         sinceLast.start();
         ticker.start(10);
         for (int i = 0; i < 3; ++i) {
@@ -472,6 +520,37 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished();
+    }
+
+    // A signal to end (the end of the session, a service manager, a terminal) is an ordinary Exit.
+    void endingSignalsAreAnExit_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void endingSignalsAreAnExit()
+    {
+        QFETCH(int, signal);
+        fHome->WriteSettings(kUser, kPassword);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_LOGGING_RULES", "zentrio.trace=true");
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(ZN_NOTIFIER_PROGRAM, {});
+        QVERIFY(program.waitForStarted());
+        QByteArray trace;
+        QTRY_VERIFY_WITH_TIMEOUT((trace += program.readAllStandardError()).contains("tray icon shown"),
+                                 10000);
+        ::kill(program.processId(), signal);
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        for (const char *file : {"LogIDList.dat", "VisitedAlertIDList.dat", "StatusLogData.dat"})
+            QVERIFY2(QFile::exists(fHome->UserFile(file)), file);
     }
 
     void errorReportText()

@@ -24,8 +24,8 @@ bool TUnreadableFile::MakeWritable()
 
 QString UnreadableFileKeepPath(const QString &Path)
 {
-    const QString base = Path + QStringLiteral(".unreadable-") +
-                         ToQDateTime(Now()).toString(QStringLiteral("yyyyMMdd-HHmm"));
+    const QString base =
+        Path + QStringLiteral(".unreadable-") + ToQDateTime(Now()).toString(QStringLiteral("yyyyMMdd-HHmm"));
     QString candidate = base;
     for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
         candidate = base + QLatin1Char('-') + QString::number(n);

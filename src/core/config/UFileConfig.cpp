@@ -3,7 +3,9 @@
 #include "UCodePage.h"
 #include "UDateTime.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 bool IsBlank(QChar c)
@@ -60,12 +62,45 @@ bool ParseKey(const QByteArray &line, QString &key, QString &value)
     return true;
 }
 
+// A readable file has only lines the reader takes for what they are: blank, a comment, a section or a key,
+// and no NUL byte (no text file holds one). Any other line would be skipped without a word, so such a file
+// is likely not one a person or this program wrote, and it is kept rather than rewritten.
+bool IsIniLine(const QByteArray &line)
+{
+    QString name;
+    QString value;
+    const QString text = TrimBlanks(FromAnsi(line));
+    return !line.contains('\0') && (text.isEmpty() || text.startsWith(QLatin1Char(';')) ||
+                                    ParseSection(line, name) || ParseKey(line, name, value));
+}
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TFileConfig", text);
+}
+
+// Line numbers count from 1.
+std::optional<QString> BadLinesReason(const QList<qsizetype> &badLines)
+{
+    if (badLines.isEmpty())
+        return std::nullopt;
+    if (badLines.size() == 1)
+        return Tr("line %1 cannot be read").arg(badLines.first());
+    return Tr("%1 lines cannot be read, the first is line %2").arg(badLines.size()).arg(badLines.first());
+}
+} // namespace
+
 // The file as raw lines, so that lines nobody edits are written back byte for byte.
 class TIniText {
 public:
-    // A missing file reads as empty; false when the file exists but cannot be read.
-    bool Load(const QString &path);
+    TIniText() = default;
+    explicit TIniText(const QList<QByteArray> &lines) : fLines(lines) {}
+
+    // A missing file reads as empty. For a file that exists but cannot be read whole, the reason; only the
+    // lines that parse are kept from it.
+    std::optional<QString> Load(const QString &path);
     bool Save(const QString &path) const;
+    const QList<QByteArray> &Lines() const { return fLines; }
 
     QStringList SectionNames() const;
     // The line of the key in the section, -1 when missing.
@@ -81,19 +116,28 @@ private:
     QList<QByteArray> fLines;
 };
 
-bool TIniText::Load(const QString &path)
+std::optional<QString> TIniText::Load(const QString &path)
 {
     fLines.clear();
     QFile file(path);
     if (!file.exists())
-        return true;
+        return std::nullopt;
+    if (QFileInfo(path).isDir())
+        return Tr("it is a folder");
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return Tr("it cannot be opened: %1").arg(file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return false;
-    fLines = SplitRawLines(bytes);
-    return true;
+        return Tr("it cannot be read: %1").arg(file.errorString());
+    QList<qsizetype> badLines;
+    const QList<QByteArray> lines = SplitRawLines(bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (IsIniLine(lines.at(i)))
+            fLines.append(lines.at(i));
+        else
+            badLines.append(i + 1);
+    }
+    return BadLinesReason(badLines);
 }
 
 bool TIniText::Save(const QString &path) const
@@ -178,6 +222,7 @@ void TIniText::Set(const QString &section, const QString &key, const QString &va
     fLines.insert(lastKey + 1, ToAnsi(key + QLatin1Char('=') + value));
 }
 
+namespace {
 bool AllOf(QStringView text, bool (*test)(QChar))
 {
     for (QChar c : text)
@@ -229,13 +274,41 @@ bool ParseInteger(const QString &text, int &value)
 
 TFileConfig::TFileConfig(const QString &iniFileName) : FFileName(iniFileName)
 {
-    Reload();
+    TIniText text;
+    if (const std::optional<QString> problem = text.Load(FFileName)) {
+        FUnreadable.emplace(FFileName, *problem);
+        FHeldLines = text.Lines();
+    }
+    FSections = text.SectionNames();
 }
 
 void TFileConfig::Reload()
 {
     TIniText text;
-    FSections = text.Load(FFileName) ? text.SectionNames() : QStringList();
+    FSections = Load(text) ? text.SectionNames() : QStringList();
+}
+
+// An unreadable file is read only once, at construction: a second look would see the same problem, or,
+// once the original is moved aside, only what this object wrote.
+bool TFileConfig::Load(TIniText &text) const
+{
+    if (FUnreadable) {
+        text = TIniText(FHeldLines);
+        return true;
+    }
+    return !text.Load(FFileName);
+}
+
+// The bytes of an unreadable file are never written over: they are moved aside first, and where they cannot
+// be, the change lives on in memory for this run only.
+void TFileConfig::Save(const TIniText &text) const
+{
+    if (FUnreadable) {
+        FHeldLines = text.Lines();
+        if (!FUnreadable->MakeWritable())
+            return;
+    }
+    text.Save(FFileName);
 }
 
 int TFileConfig::SectionCount() const
@@ -251,7 +324,7 @@ QString TFileConfig::GetSections(int index) const
 bool TFileConfig::ReadValue(const QString &section, const QString &key, QString &value) const
 {
     TIniText text;
-    if (!text.Load(FFileName))
+    if (!Load(text))
         return false;
     const qsizetype line = text.FindKey(section, key);
     if (line < 0)
@@ -260,15 +333,15 @@ bool TFileConfig::ReadValue(const QString &section, const QString &key, QString 
     return true;
 }
 
-// A file that exists but cannot be read is never replaced: that would lose every other setting.
+// A file that became unreadable since construction is not written: that would lose every other setting.
 void TFileConfig::WriteValue(const QString &section, const QString &key, const QString &value) const
 {
     TIniText text;
-    if (!text.Load(FFileName))
+    if (!Load(text))
         return;
     // A line break in a value would forge lines of its own.
     text.Set(section, key, ReplaceEnterToSpace(value));
-    text.Save(FFileName);
+    Save(text);
 }
 
 bool TFileConfig::GetBool(const QString &section, const QString &key, bool defaultValue, bool) const
@@ -345,17 +418,17 @@ void TFileConfig::SetFloat(const QString &section, const QString &key, double va
 bool TFileConfig::KeyExists(const QString &section, const QString &key) const
 {
     TIniText text;
-    return text.Load(FFileName) && text.FindKey(section, key) >= 0;
+    return Load(text) && text.FindKey(section, key) >= 0;
 }
 
 void TFileConfig::DeleteKey(const QString &section, const QString &key)
 {
     TIniText text;
-    if (!text.Load(FFileName))
+    if (!Load(text))
         return;
     const qsizetype line = text.FindKey(section, key);
     if (line < 0)
         return;
     text.RemoveLine(line);
-    text.Save(FFileName);
+    Save(text);
 }

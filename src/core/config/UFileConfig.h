@@ -2,11 +2,20 @@
 // A typed store over one ini file that behaves like the Windows profile functions. Every get reads the
 // file and every set rewrites it before returning, so the file is always current and nothing needs saving.
 // Boolean, integer and string getters complete the file: reading a missing key writes its default.
+// A file that exists but cannot be read whole is read once, at construction, and its bytes are never
+// written over (see Unreadable).
 
 #include "UTypes.h"
+#include "UUnreadableFile.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+
+class TIniText;
 
 class TFileConfig {
 public:
@@ -17,6 +26,9 @@ public:
     void Reload();
 
     QString FileName() const { return FFileName; }
+    // Set for the whole run when the file existed but could not be read whole. Its readable lines are served
+    // from memory; the first write moves the original aside, and when that fails no write reaches the file.
+    const std::optional<TUnreadableFile> &Unreadable() const { return FUnreadable; }
     // The section names as they were at construction or the last Reload.
     int SectionCount() const;
     QString GetSections(int index) const; // empty when index is out of range
@@ -46,7 +58,13 @@ private:
     // False when the key is missing (or the file cannot be read).
     bool ReadValue(const QString &section, const QString &key, QString &value) const;
     void WriteValue(const QString &section, const QString &key, const QString &value) const;
+    // The file as it is now, or the lines held from an unreadable one; false when the file cannot be read.
+    bool Load(TIniText &text) const;
+    void Save(const TIniText &text) const;
 
     QString FFileName;
     QStringList FSections;
+    // Getters write defaults, so a const call can change these too.
+    mutable std::optional<TUnreadableFile> FUnreadable;
+    mutable QList<QByteArray> FHeldLines;
 };

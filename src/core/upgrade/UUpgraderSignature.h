@@ -12,7 +12,9 @@ QString SignatureFileName(const QString &upgraderPath);
 QByteArray PublisherPublicKey();
 
 // True when signaturePath holds an Ed25519 signature of the file's bytes made by publicKeyPem's key.
-bool VerifyDetachedSignature(const QString &filePath, const QString &signaturePath, const QByteArray &publicKeyPem);
+bool VerifyDetachedSignature(const QString &filePath, const QString &signaturePath,
+                             const QByteArray &publicKeyPem);
 
-// The check run before the upgrader is started: its ".sig" file verified against the publisher's key.
-bool UpgraderSignatureValid(const QString &upgraderPath);
+// The check run before the upgrader is started, its ".sig" file verified against the publisher's key: empty
+// when it holds, else why the upgrader must not run (the signature is missing, or does not match the key).
+QString UpgraderSignatureProblem(const QString &upgraderPath);

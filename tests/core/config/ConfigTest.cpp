@@ -130,6 +130,18 @@ TEST_F(ConfigTest, AnExistingFileIsNotOverwritten)
     EXPECT_EQ(config.LogCheckInterval(), 5);
 }
 
+// The defaults of a new file must not be taken for what the user had: nothing is written at construction.
+TEST_F(ConfigTest, AnUnreadableFileIsNoNewFile)
+{
+    const QByteArray bytes = "[velkoNotifier]\r\nFirstStart=0\r\nLogCheckInterval=5\r\n\x01\x02\r\n";
+    Existing(bytes);
+    const TConfig config(Path(), 0);
+    ASSERT_TRUE(config.Config.Unreadable());
+    EXPECT_EQ(ReadBytes(Path()), bytes);
+    EXPECT_FALSE(config.FirstStart());
+    EXPECT_EQ(config.LogCheckInterval(), 5);
+}
+
 TEST_F(ConfigTest, ADeletedKeyComesBackWithItsDefault)
 {
     TConfig config(Path(), 0);

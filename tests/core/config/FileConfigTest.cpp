@@ -2,6 +2,7 @@
 #include "UDateTime.h"
 #include "UFileConfig.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,9 +40,21 @@ const QByteArray kHandWritten = "; kept as it is \x81\n"
                                 "[other]\n"
                                 "count=5\n";
 
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
 class FileConfigTest : public ::testing::Test {
 protected:
     QString Path(const QString &name = QStringLiteral("test.ini")) const { return fDir.filePath(name); }
+    // A folder of its own for one case, so that what lands beside the file can be listed.
+    QString Folder(const char *name) const
+    {
+        const QString folder = fDir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    }
 
     QTemporaryDir fDir;
     ScopedFormatSettings fFormats{HungarianFormat()};
@@ -228,7 +241,7 @@ TEST_F(FileConfigTest, AFileThatCannotBeWrittenStaysWhole)
     } cases[] = {
         {"read-only file", QFile::ReadOwner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
         {"read-only folder", QFile::ReadOwner | QFile::WriteOwner, QFile::ReadOwner | QFile::ExeOwner},
-        {"unreadable file", QFile::WriteOwner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+        {"unreadable file in a read-only folder", QFile::WriteOwner, QFile::ReadOwner | QFile::ExeOwner},
     };
     for (const auto &c : cases) {
         const QString folder = fDir.filePath(QString::fromLatin1(c.name));
@@ -247,4 +260,121 @@ TEST_F(FileConfigTest, AFileThatCannotBeWrittenStaysWhole)
         EXPECT_EQ(ReadBytes(path), original) << c.name;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"test.ini"}) << c.name;
     }
+}
+
+TEST_F(FileConfigTest, AnUnreadableFileIsReportedAndMovedAsideBeforeTheFirstWrite)
+{
+    const FakeClock clock(QDateTime(QDate(2024, 1, 5), QTime(13, 4, 5)));
+    enum TKind { kBytes, kNoReadPermission, kFolder };
+    const char random[] = "\x89PNG\r\n\x1A\n[S]\nKey=5\nOther=\0\x13\xFF\n\xFF\xD8\xFF\xE0";
+    const QByteArray randomBytes(random, sizeof random - 1);
+    const struct {
+        const char *name;
+        TKind kind;
+        QByteArray bytes; // of the file, or of a file inside the folder
+        const char *reason;
+        int key;              // what [S] Key reads with default -1 (which is then written)
+        QByteArray rewritten; // after the read and SetString("S", "New", "x")
+    } cases[] = {
+        {"no read permission", kNoReadPermission, "[S]\r\nKey=5\r\n", "it cannot be opened: ", -1,
+         "[S]\r\nKey=-1\r\nNew=x\r\n"},
+        {"folder", kFolder, "[S]\r\nKey=5\r\n", "it is a folder", -1, "[S]\r\nKey=-1\r\nNew=x\r\n"},
+        {"random bytes", kBytes, randomBytes, "4 lines cannot be read, the first is line 1", 5,
+         "[S]\r\nKey=5\r\nNew=x\r\n"},
+        {"one bad line", kBytes, "; mine\n[S]\nKey=5\n[T] \nno setting here\nb=2\n", "line 5 cannot be read",
+         5, "; mine\r\n[S]\r\nKey=5\r\nNew=x\r\n[T] \r\nb=2\r\n"},
+    };
+    bool skipped = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == kNoReadPermission && geteuid() == 0) {
+            skipped = true;
+            continue;
+        }
+        const QString folder = Folder(c.name);
+        const QString path = folder + QStringLiteral("/test.ini");
+        const QString kept = path + QStringLiteral(".unreadable-20240105-1304");
+        if (c.kind == kFolder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+            WriteBytes(path + QStringLiteral("/inside.ini"), c.bytes);
+        } else {
+            WriteBytes(path, c.bytes);
+        }
+        if (c.kind == kNoReadPermission) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
+        }
+
+        TFileConfig config(path);
+        ASSERT_TRUE(config.Unreadable());
+        EXPECT_EQ(config.Unreadable()->Path(), path);
+        EXPECT_TRUE(config.Unreadable()->Reason().startsWith(QString::fromLatin1(c.reason)))
+            << config.Unreadable()->Reason().toStdString();
+        EXPECT_EQ(config.GetInteger("S", "Key", -1), c.key);
+        config.SetString("S", "New", "x");
+        EXPECT_EQ(config.GetString("S", "New", "-"), "x");
+        EXPECT_EQ(config.Unreadable()->KeptAs(), kept);
+
+        if (c.kind == kNoReadPermission)
+            QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(ReadBytes(c.kind == kFolder ? kept + QStringLiteral("/inside.ini") : kept), c.bytes);
+        EXPECT_EQ(ReadBytes(path), c.rewritten);
+        EXPECT_EQ(Entries(folder), QStringList({"test.ini", "test.ini.unreadable-20240105-1304"}));
+    }
+    if (skipped)
+        GTEST_SKIP() << "root ignores file permissions: the no-read-permission case did not run";
+}
+
+// Every form the reader takes today stays readable: no report, nothing moved aside.
+TEST_F(FileConfigTest, AReadableFileIsNotReported)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *key; // what [S] Key reads
+    } cases[] = {
+        {"empty", "", "-"},
+        {"hand written", kHandWritten + "[S]\nKey=v\n", "v"},
+        {"blank lines and no last line end", "\r\n \t\r\n[S]\r\n\r\nKey=v", "v"},
+        {"indented, with a note after the section", "  [ S ] ; note\n\t; indented\n  Key = v \n", "v"},
+        {"empty section name and a semicolon in a value", "[]\n[S]\nKey=v;w\n", "v;w"},
+        {"the same key twice", "[S]\nKey=v\nKey=w\n", "v"},
+        {"keys outside any section only", "Key=v\nTop=1\n", "-"},
+        {"code-page letters", "[S]\nKey=\xE1\x8A\n", "áŠ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = Folder(c.name);
+        const QString path = folder + QStringLiteral("/test.ini");
+        WriteBytes(path, c.bytes);
+        TFileConfig config(path);
+        EXPECT_FALSE(config.Unreadable());
+        EXPECT_EQ(config.GetString("S", "Key", "-"), QString::fromUtf8(c.key));
+        config.SetString("S", "New", "x");
+        EXPECT_EQ(Entries(folder), QStringList{"test.ini"});
+        EXPECT_FALSE(TFileConfig(path).Unreadable()) << ReadBytes(path).constData();
+    }
+}
+
+TEST_F(FileConfigTest, AnUnreadableFileThatCannotBeMovedAsideIsNotWritten)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores file permissions";
+    const QByteArray original = "[S]\r\nKey=5\r\nno setting here\r\n";
+    const QString folder = Folder("read-only");
+    const QString path = folder + QStringLiteral("/test.ini");
+    WriteBytes(path, original);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    TFileConfig config(path);
+    config.SetInteger("S", "Key", 6);
+    config.SetString("S", "New", "x");
+    // The program goes on with what was set, for this run.
+    EXPECT_EQ(config.GetInteger("S", "Key", -1), 6);
+    EXPECT_EQ(config.GetString("S", "New", "-"), "x");
+    ASSERT_TRUE(config.Unreadable());
+    EXPECT_EQ(config.Unreadable()->KeptAs(), QString());
+
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_EQ(Entries(folder), QStringList{"test.ini"});
 }

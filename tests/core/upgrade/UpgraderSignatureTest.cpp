@@ -73,9 +73,13 @@ TEST_F(UpgraderSignatureTest, AcceptsOnlyTheSignedBytesAndThePublishersKey)
 TEST_F(UpgraderSignatureTest, TheKeyFileOfTheEnvironmentReplacesTheBuiltInKey)
 {
     const QString upgrader = Path("ZentrioUpgrade.exe");
-    EXPECT_FALSE(UpgraderSignatureValid(upgrader));  // signed with a key the build does not know
+    // signed with a key the build does not know
+    EXPECT_EQ(UpgraderSignatureProblem(upgrader),
+              "The upgrader's signature does not match the publisher's key.");
     qputenv("ZENTRIO_UPGRADE_PUBKEY_FILE", Path("pub.pem").toLocal8Bit());
-    EXPECT_TRUE(UpgraderSignatureValid(upgrader));
+    EXPECT_EQ(UpgraderSignatureProblem(upgrader), QString());
+    QFile::remove(SignatureFileName(upgrader));
+    EXPECT_EQ(UpgraderSignatureProblem(upgrader), "The upgrader's signature is missing.");
     qunsetenv("ZENTRIO_UPGRADE_PUBKEY_FILE");
 }
 
