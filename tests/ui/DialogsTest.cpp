@@ -1,5 +1,6 @@
 // The message, confirmation and progress windows and the calls that show them.
 
+#include "ModalWatchdog.h"
 #include "UConfig.h"
 #include "UConfirmationForm.h"
 #include "UDateTime.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -106,8 +108,10 @@ private slots:
     void cancelledWhileStopping();
     void openDialogsCloseWhenStopping();
     void progress();
+    void unansweredWindowFailsTheTestSoon();
 
 private:
+    ModalWatchdog fWatchdog; // a window no one answers fails the test instead of holding it
     QTemporaryDir fFolder;
 };
 
@@ -344,6 +348,18 @@ void DialogsTest::progress()
     Screenshot(&form, "progress");
     form.StopProgress();
     QVERIFY(!form.isVisible());
+}
+
+// A message that no one answers ends within the watchdog's patience, failing the test with its text, instead
+// of holding the test until the runner's limit.
+void DialogsTest::unansweredWindowFailsTheTestSoon()
+{
+    ModalWatchdog watchdog(300);
+    QElapsedTimer timer;
+    timer.start();
+    QEXPECT_FAIL("", "the watchdog fails the test on purpose here", Continue);
+    ShowMessage(mtError, "No one answers this.");
+    QVERIFY(timer.elapsed() < 2000);
 }
 
 QTEST_MAIN(DialogsTest)

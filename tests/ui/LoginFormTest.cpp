@@ -1,6 +1,7 @@
 // The login window: keys, buttons, links, the stored values and the check against the service.
 
 #include "FakeService.h"
+#include "ModalWatchdog.h"
 #include "UConfig.h"
 #include "UDialogTypes.h"
 #include "UOpenUrl.h"
@@ -103,6 +104,7 @@ private slots:
     void links();
 
 private:
+    ModalWatchdog fWatchdog; // a window no one answers fails the test instead of holding it
     std::unique_ptr<TServiceWorker> Worker(const QString &url) const;
 
     QTemporaryDir fFolder;

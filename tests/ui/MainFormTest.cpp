@@ -1,6 +1,7 @@
 // The main form: the first sign-in's outcomes, stopping during start-up, the first start, Exit, the
 // connection monitor with its balloons, the balloon tips and the application-wide error report.
 
+#include "ModalWatchdog.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "UApplication.h"
@@ -592,6 +593,7 @@ private slots:
     }
 
 private:
+    ModalWatchdog fWatchdog; // a window no one answers fails the test instead of holding it
     std::unique_ptr<ScopedHome> fHome;
 };
 

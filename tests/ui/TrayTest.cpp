@@ -1,6 +1,7 @@
 // The tray icon on the main form: what a click on the icon or its balloon does in each state, the animation,
 // the tooltips and the menu.
 
+#include "ModalWatchdog.h"
 #include "ShellTestSupport.h"
 #include "UApplication.h"
 #include "UDialogs.h"
@@ -233,6 +234,7 @@ private slots:
     }
 
 private:
+    ModalWatchdog fWatchdog; // a window no one answers fails the test instead of holding it
     std::unique_ptr<ScopedHome> fHome;
     std::unique_ptr<TMainForm> fForm;
 };

@@ -2,6 +2,7 @@
 // progress window, the signature check and the start of the upgrader.
 
 #include "FakeService.h"
+#include "ModalWatchdog.h"
 #include "UConfig.h"
 #include "UProgressForm.h"
 #include "USilentAbort.h"
@@ -137,6 +138,7 @@ private slots:
     void applicationEndGivesTheExchangeUp();
 
 private:
+    ModalWatchdog fWatchdog; // a window no one answers fails the test instead of holding it
     std::unique_ptr<TUpgradeOrchestrator> MakeOrchestrator();
     void OfferUpgrade(const QJsonArray &files);
 

@@ -130,7 +130,8 @@ qint8 TSystrayCommunicator::CheckCommunication(QString &Text)
         return 0;
     } catch (const TSystrayCommunicationException &e) {
         Text = e.Message();
-        return static_cast<qint8>(e.Code());
+        // A refusal whose code has 0 in its low 8 bits (256, -256) is still a refusal, never "signed in".
+        return e.Code() == 0 ? qint8(-1) : static_cast<qint8>(e.Code());
     } catch (const std::exception &e) {
         Text = ReplaceEnterToSpace(ExceptionMessage(e));
     }

@@ -233,6 +233,12 @@ TEST_F(CommunicatorIntegrationTest, DelegatedTaskCannotBeSetDoneHere)
     ASSERT_EQ(list.Load(false).Code(), 0);
     EXPECT_TRUE(TaskById(list, 101)->TaskDone());
     EXPECT_FALSE(TaskById(list, 103)->TaskDone());
+
+    // And back: un-ticked, the service has it open again.
+    TaskById(list, 101)->SetTaskDone(false);
+    EXPECT_FALSE(TaskById(list, 101)->TaskDone());
+    ASSERT_EQ(list.Load(false).Code(), 0);
+    EXPECT_FALSE(TaskById(list, 101)->TaskDone());
 }
 
 TEST_F(CommunicatorIntegrationTest, LogEventsWithTheUnseenFlagAndTheirSentences)

@@ -44,6 +44,22 @@ TEST(CommunicatorTest, CheckCommunicationTurnsEveryOutcomeIntoASignedCodeAndText
              s.UserID.Response = {0x104, "four"};
          },
          4, "four"},
+        {"negative service code",
+         [](TServiceScript &s) {
+             s.UserID.Response = {-5, "below zero"};
+         },
+         -5, "below zero"},
+        // A refusal whose low 8 bits are 0 must not read as signed in.
+        {"service code 256",
+         [](TServiceScript &s) {
+             s.UserID.Response = {256, "wrapped"};
+         },
+         -1, "wrapped"},
+        {"service code -256",
+         [](TServiceScript &s) {
+             s.UserID.Response = {-256, "wrapped below"};
+         },
+         -1, "wrapped below"},
         {"service code 255 reads as -1",
          [](TServiceScript &s) {
              s.UserID.Response = {255, "odd"};
