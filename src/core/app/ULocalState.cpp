@@ -59,6 +59,19 @@ QString LinesOrReason(const QString &path, QStringList &lines)
     return QString();
 }
 
+// The ids are numbers as the program writes them: a task's id, or a creation time without its decimal
+// separator (digits, perhaps a sign and an exponent).
+bool IsId(const QString &line)
+{
+    if (line.isEmpty())
+        return false;
+    for (const QChar c : line)
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('+') &&
+            c != QLatin1Char('E'))
+            return false;
+    return true;
+}
+
 bool ToInt(const QString &text, int &value)
 {
     bool ok = false;
@@ -103,9 +116,21 @@ QString TLocalState::FilePath(const QString &fileName) const
 bool TLocalState::ReadLines(const QString &path, QStringList &lines)
 {
     const QString reason = LinesOrReason(path, lines);
-    if (reason.isEmpty())
+    if (!reason.isEmpty()) {
+        fUnreadable.emplace_back(path, reason);
+        return false;
+    }
+    // A blank line after the last one (left by an editor) holds nothing.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return true;
+}
+
+bool TLocalState::NoteBadLines(const QString &path, qsizetype firstBad, qsizetype badCount)
+{
+    if (badCount == 0)
         return true;
-    fUnreadable.emplace_back(path, reason);
+    fUnreadable.emplace_back(path, BadLinesReason(firstBad, badCount));
     return false;
 }
 
@@ -127,8 +152,17 @@ bool TLocalState::LoadIdList(const QString &fileName, QStringList &list)
     QStringList lines;
     if (!ReadLines(path, lines))
         return false;
-    list = lines;
-    return true;
+    // A line that is no id is skipped; the others are still read.
+    list.clear();
+    qsizetype firstBad = 0;
+    qsizetype badCount = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (IsId(lines[i]))
+            list.append(lines[i]);
+        else if (badCount++ == 0)
+            firstBad = i + 1;
+    }
+    return NoteBadLines(path, firstBad, badCount);
 }
 
 bool TLocalState::LoadLogIDList()
@@ -159,9 +193,6 @@ bool TLocalState::LoadStatusLogData()
     QStringList lines;
     if (!ReadLines(path, lines))
         return false;
-    // A blank line after the last record (left by an editor) holds no period.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
     StatusLogData.clear();
     qsizetype firstBad = 0;
     qsizetype badCount = 0;
@@ -173,10 +204,7 @@ bool TLocalState::LoadStatusLogData()
         else if (badCount++ == 0)
             firstBad = i + 1;
     }
-    if (badCount == 0)
-        return true;
-    fUnreadable.emplace_back(path, BadLinesReason(firstBad, badCount));
-    return false;
+    return NoteBadLines(path, firstBad, badCount);
 }
 
 bool TLocalState::SaveStatusLogData()

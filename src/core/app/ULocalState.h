@@ -52,6 +52,8 @@ private:
     bool LoadIdList(const QString &fileName, QStringList &list);
     // The lines of an existing file; false, with the problem noted, when it cannot be read.
     bool ReadLines(const QString &path, QStringList &lines);
+    // Names the file among the unreadable ones when some of its lines could not be read.
+    bool NoteBadLines(const QString &path, qsizetype firstBad, qsizetype badCount);
     bool Save(const QString &fileName, const QStringList &lines);
 
     QString fHomeDir;

@@ -263,6 +263,9 @@ std::vector<TStateFileCase> StateFileCases()
         cases.push_back(
             {name("NoPermission"), idFile, plNoPermission, "17\r\n", "", "it cannot be opened: "});
         cases.push_back({name("Folder"), idFile, plFolder, "17\r\n", "", "it is a folder"});
+        cases.push_back({name("RandomBytes"), idFile, plBytes, RandomBytes(), "", "line 1 "});
+        cases.push_back({name("BadLine"), idFile, plBytes, "45292001\r\n4529 x\r\n17\r\n",
+                         "45292001\r\n17\r\n", "line 2 cannot be read"});
     }
     const char *status = "StatusLogData.dat";
     cases.push_back({"StatusLogDataClean", status, plBytes, good + "\r\n", good, nullptr});
