@@ -103,6 +103,28 @@ QString ElementText(const xmlNode *parent, const char *name, bool &present)
         Tr("The service's answer holds an invalid %1: \"%2\".").arg(QString::fromUtf8(name), text));
 }
 
+// A date-time shaped text whose year is 0 or less: a stand-in for "no date" rather than a moment.
+bool HasYearZeroOrLess(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(?:-\d{4,}|0{4,})-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+-]\d{2}:\d{2})?$)"));
+    return pattern.match(text.trimmed()).hasMatch();
+}
+
+// Whether a date-time text that did not convert leaves its field without a value instead of raising.
+bool MeansNoValue(const QString &text, TBadDateTime bad)
+{
+    switch (bad) {
+    case TBadDateTime::NoValue:
+        return true;
+    case TBadDateTime::NoValueWhenYearZero:
+        return HasYearZeroOrLess(text);
+    case TBadDateTime::Raise:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- Date-time text
@@ -347,7 +369,7 @@ void ReadField(const xmlNode *parent, const char *name, bool &field)
         RaiseBadValue(name, text);
 }
 
-void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime> &field)
+void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime> &field, TBadDateTime bad)
 {
     const xmlNode *child = FindChild(parent, name);
     if (!child || IsNil(child)) {
@@ -356,15 +378,15 @@ void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime>
     }
     const QString text = TextOf(child);
     field = ParseXsdDateTime(text);
-    if (!field)
+    if (!field && !MeansNoValue(text, bad))
         RaiseBadValue(name, text);
 }
 
-void ReadField(const xmlNode *parent, const char *name, QDateTime &field)
+void ReadField(const xmlNode *parent, const char *name, QDateTime &field, TBadDateTime bad)
 {
     if (!FindChild(parent, name))
         return;
     std::optional<QDateTime> value;
-    ReadField(parent, name, value);
+    ReadField(parent, name, value, bad);
     field = value.value_or(QDateTime());
 }

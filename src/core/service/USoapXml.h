@@ -71,10 +71,20 @@ const xmlNode *FindChild(const xmlNode *parent, const char *name);
 std::vector<const xmlNode *> FindChildren(const xmlNode *parent, const char *name);
 bool IsNil(const xmlNode *element);
 
+// What a date-time element holding text that is no xsd:dateTime (empty, say) gives.
+enum class TBadDateTime {
+    Raise,               // ESOAPResponseException, as for any other value
+    NoValue,             // the field is left without a value
+    NoValueWhenYearZero, // no value for a year of 0 or less ("0000-00-00T00:00:00"); anything else raises
+};
+
 // Fill a field from the child of that name when it is present (left as is when absent; an optional date-time
-// is emptied when absent or nil). A value that is not of the element's type raises ESOAPResponseException.
+// is emptied when absent or nil). A value that is not of the element's type raises ESOAPResponseException,
+// except a date-time as bad says; without a value a QDateTime is left invalid.
 void ReadField(const xmlNode *parent, const char *name, QString &field);
 void ReadField(const xmlNode *parent, const char *name, int &field);
 void ReadField(const xmlNode *parent, const char *name, bool &field);
-void ReadField(const xmlNode *parent, const char *name, QDateTime &field);
-void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime> &field); // nil: no value
+void ReadField(const xmlNode *parent, const char *name, QDateTime &field,
+               TBadDateTime bad = TBadDateTime::Raise);
+void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime> &field,
+               TBadDateTime bad = TBadDateTime::Raise); // nil: no value

@@ -61,6 +61,7 @@ TResponse ReadResponse(const xmlNode *output)
     return ReadResponseFields(response);
 }
 
+// An odd date-time in one event or task must not cost the whole list: the date is left out, the item kept.
 TLog ReadLog(const xmlNode *element)
 {
     TLog log;
@@ -73,7 +74,7 @@ TLog ReadLog(const xmlNode *element)
     ReadField(element, "ChangeType", log.ChangeType);
     ReadField(element, "ObjectID", log.ObjectID);
     ReadField(element, "ChangeInfo", log.ChangeInfo);
-    ReadField(element, "Created", log.Created);
+    ReadField(element, "Created", log.Created, TBadDateTime::NoValue);
     ReadField(element, "IsRead", log.IsRead);
     ReadField(element, "ProjectID", log.ProjectID);
     ReadField(element, "TaskProjectID", log.TaskProjectID);
@@ -87,8 +88,8 @@ TTask ReadTask(const xmlNode *element)
     ReadField(element, "ID", task.ID);
     ReadField(element, "Title", task.Title);
     ReadField(element, "Description", task.Description);
-    ReadField(element, "DueDate", task.DueDate);
-    ReadField(element, "EndDate", task.EndDate);
+    ReadField(element, "DueDate", task.DueDate, TBadDateTime::NoValue);
+    ReadField(element, "EndDate", task.EndDate, TBadDateTime::NoValue);
     ReadField(element, "Done", task.Done);
     ReadField(element, "DelegatedBy", task.DelegatedBy);
     ReadField(element, "IsSeparator", task.IsSeparator);
@@ -101,8 +102,10 @@ TStatusLog ReadStatusLog(const xmlNode *element)
 {
     TStatusLog log;
     ReadField(element, "ID", log.ID);
+    // A period without a readable start means nothing, and an end guessed away would turn a closed period
+    // into the running one; only the year-0 stand-in for "no end" reads as open.
     ReadField(element, "StartDate", log.StartDate);
-    ReadField(element, "EndDate", log.EndDate);
+    ReadField(element, "EndDate", log.EndDate, TBadDateTime::NoValueWhenYearZero);
     ReadField(element, "Status", log.Status);
     ReadField(element, "TaskID", log.TaskID);
     ReadField(element, "Description", log.Description);

@@ -1,9 +1,12 @@
 // The service's messages on the wire: requests against XML written by hand, answers as other SOAP stacks
 // write them, and every way an answer can fail.
 
+#include "UDateTime.h"
 #include "UHosts.h"
 #include "USoapXml.h"
+#include "UVelkoLogList.h"
 #include "UVelkoSystrayService.h"
+#include "UVelkoTaskList.h"
 
 #include <gtest/gtest.h>
 
@@ -575,6 +578,156 @@ TEST(SoapAnswer, BareResponseWithoutCodeFails)
                      "<r:DeleteReadLogsResponse xmlns:r='%NS%'><Text>?</Text></r:DeleteReadLogsResponse>"
                      "</Body></Envelope>"));
     EXPECT_THROW(GetVelkoSystrayService(false, "x", rio)->DeleteReadLogs(Auth), ESOAPResponseException);
+}
+
+// ---- Date-times that cannot be converted
+
+// An answer of the operation whose output element is given, holding Response code 0 and then items.
+TSoapHttpAnswer AnswerOf(const char *output, const QString &items)
+{
+    return {200, QStringLiteral(
+                     "<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
+                     "<r:%1 xmlns:r='%2'><Response><Code>0</Code></Response>%3</r:%1></Body></Envelope>")
+                     .arg(QString::fromUtf8(output), VelkoSystrayNamespace(), items)
+                     .toUtf8()};
+}
+
+// The answer goes the program's whole way: reader, communicator and list.
+class SoapUnconvertibleDateTime : public ::testing::TestWithParam<const char *> {
+protected:
+    QString Odd() const { return QString::fromUtf8(GetParam()); }
+
+    std::shared_ptr<TScriptedRIO> Rio = std::make_shared<TScriptedRIO>();
+    TSystrayCommunicator Communicator{GetVelkoSystrayService(false, "x", Rio), Rio, "anna", "secret",
+                                      QString()};
+};
+
+TEST_P(SoapUnconvertibleDateTime, LeavesTheEventUndatedAndKeepsEveryEvent)
+{
+    Rio->Answer = AnswerOf("GetLogsResponse",
+                           "<LogList><ID>1</ID><Created>2024-01-05T13:04:05+01:00</Created></LogList>"
+                           "<LogList><ID>2</ID><TaskTitle>t</TaskTitle><Created>" +
+                               Odd() +
+                               "</Created><IsRead>true</IsRead></LogList>"
+                               "<LogList><ID>3</ID><Created>2024-01-05T12:04:05.5Z</Created></LogList>"
+                               "<HasUnseen>true</HasUnseen>");
+    TVelkoLogList list(&Communicator);
+    const TVelkoResponse response = list.Load(false);
+    ASSERT_EQ(response.Code(), 0) << response.Text().toStdString();
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.GetLog(0)->Created(), EncodeDateTime(QDate(2024, 1, 5), QTime(12, 4, 5)));
+    const TVelkoLog &odd = *list.GetLog(1);
+    EXPECT_EQ(odd.ID(), 2);
+    EXPECT_EQ(odd.Created(), 0);
+    EXPECT_EQ(odd.TaskTitle(), "t");
+    EXPECT_TRUE(odd.IsRead()); // read on after the date
+    EXPECT_EQ(list.GetLog(2)->ID(), 3);
+    EXPECT_EQ(list.GetLog(2)->Created(), EncodeDateTime(QDate(2024, 1, 5), QTime(12, 4, 5, 500)));
+    EXPECT_TRUE(list.HasUnseen());
+}
+
+TEST_P(SoapUnconvertibleDateTime, LeavesThatTaskDateOutAndKeepsEveryTask)
+{
+    Rio->Answer = AnswerOf("GetTimedTasksResponse",
+                           "<TaskList><ID>1</ID><DueDate>2024-03-05T10:00:00+02:00</DueDate>"
+                           "<EndDate>2024-03-05T11:30:00-01:00</EndDate></TaskList>"
+                           "<TaskList><ID>2</ID><DueDate>" +
+                               Odd() +
+                               "</DueDate><EndDate>2024-03-06T09:00:00Z</EndDate><Done>true</Done></TaskList>"
+                               "<TaskList><ID>3</ID><DueDate>2024-03-07T09:00:00Z</DueDate><EndDate>" +
+                               Odd() + "</EndDate><Done>true</Done></TaskList>");
+    TVelkoTaskList list(&Communicator);
+    const TVelkoResponse response = list.Load(true);
+    ASSERT_EQ(response.Code(), 0) << response.Text().toStdString();
+    ASSERT_EQ(list.Count(), 3);
+    const TVelkoTask &valid = *list.GetTask(0);
+    EXPECT_EQ(valid.DueDate(), EncodeDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+    EXPECT_EQ(valid.EndDate(), EncodeDateTime(QDate(2024, 3, 5), QTime(12, 30)));
+    const TVelkoTask &oddDue = *list.GetTask(1);
+    EXPECT_EQ(oddDue.ID(), 2);
+    EXPECT_EQ(oddDue.DueDate(), 0);
+    EXPECT_EQ(oddDue.EndDate(), EncodeDateTime(QDate(2024, 3, 6), QTime(9, 0)));
+    EXPECT_TRUE(oddDue.TaskDone());
+    const TVelkoTask &oddEnd = *list.GetTask(2);
+    EXPECT_EQ(oddEnd.ID(), 3);
+    EXPECT_EQ(oddEnd.DueDate(), EncodeDateTime(QDate(2024, 3, 7), QTime(9, 0)));
+    EXPECT_EQ(oddEnd.EndDate(), 0);
+    EXPECT_TRUE(oddEnd.TaskDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SoapUnconvertibleDateTime,
+                         ::testing::Values("", " ", "not a date", "2024-13-45T99:00:00",
+                                           "2024-02-30T10:00:00Z", "2024-01-05T13:04:05+15:00",
+                                           "2024-01-05 13:04:05", "2024-01-05", "0000-00-00T00:00:00",
+                                           "-0001-01-01T00:00:00Z"));
+
+TEST(SoapAnswer, StatusLogEndOfYearZeroOrLessIsOpen)
+{
+    for (const char *end : {"0000-00-00T00:00:00", " 0000-01-01T00:00:00Z ", "-0001-12-31T23:59:59+01:00"}) {
+        SCOPED_TRACE(end);
+        auto rio = Answering(AnswerOf(
+            "GetStatusLogsResponse", QStringLiteral("<StatusLogList><ID>5</ID>"
+                                                    "<StartDate>2024-01-05T08:00:00+01:00</StartDate>"
+                                                    "<EndDate>%1</EndDate><Status>2</Status></StatusLogList>")
+                                         .arg(QString::fromUtf8(end))));
+        const GetStatusLogsResponse answer =
+            GetVelkoSystrayService(false, "x", rio)
+                ->GetStatusLogs(TGetStatusLogsRequest{Auth, QDate(2024, 1, 5)});
+        ASSERT_EQ(answer.StatusLogList.size(), 1u);
+        const TStatusLog &log = answer.StatusLogList[0];
+        EXPECT_FALSE(log.EndDate.has_value());
+        EXPECT_EQ(log.StartDate, QDateTime(QDate(2024, 1, 5), QTime(8, 0), Qt::OffsetFromUTC, 3600));
+        EXPECT_EQ(log.Status, 2);
+    }
+}
+
+// Whatever the lists forgive, other values that are not of their type still make the answer unusable.
+TEST(SoapAnswer, OtherUnreadableValuesStillRaise)
+{
+    const auto timed = [](VelkoSystrayService &s) { s.GetTimedTasks(Auth); };
+    const auto logs = [](VelkoSystrayService &s) { s.GetLogs(TGetLogsRequest{Auth, false}); };
+    const auto periods = [](VelkoSystrayService &s) {
+        s.GetStatusLogs(TGetStatusLogsRequest{Auth, QDate()});
+    };
+    struct Case {
+        const char *Output;
+        const char *Items;
+        std::function<void(VelkoSystrayService &)> Call;
+        const char *Value;
+    } const cases[] = {
+        {"GetTimedTasksResponse", "<TaskList><ID>1</ID><Done>maybe</Done></TaskList>", timed, "maybe"},
+        {"GetTimedTasksResponse", "<TaskList><ID>1</ID><WorkSeconds>1h</WorkSeconds></TaskList>", timed,
+         "1h"},
+        {"GetLogsResponse", "<LogList><ID>x7</ID><Created>2024-01-05T13:04:05Z</Created></LogList>", logs,
+         "x7"},
+        {"GetLogsResponse", "<LogList><ID>1</ID><IsRead>yes</IsRead></LogList>", logs, "yes"},
+        {"GetStatusLogsResponse",
+         "<StatusLogList><ID>1</ID><StartDate>not a date</StartDate></StatusLogList>", periods, "not a date"},
+        {"GetStatusLogsResponse",
+         "<StatusLogList><ID>1</ID><StartDate>0000-00-00T00:00:00</StartDate></StatusLogList>", periods,
+         "0000-00-00T00:00:00"},
+        {"GetStatusLogsResponse", "<StatusLogList><ID>1</ID><StartDate/></StatusLogList>", periods,
+         "StartDate"},
+        {"GetStatusLogsResponse",
+         "<StatusLogList><ID>1</ID><StartDate>2024-01-05T08:00:00Z</StartDate>"
+         "<EndDate>2024-13-45T99:00:00</EndDate></StatusLogList>",
+         periods, "2024-13-45T99:00:00"},
+        {"GetStatusLogsResponse",
+         "<StatusLogList><ID>1</ID><StartDate>2024-01-05T08:00:00Z</StartDate>"
+         "<EndDate></EndDate></StatusLogList>",
+         periods, "EndDate"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Items);
+        auto service =
+            GetVelkoSystrayService(false, "x", Answering(AnswerOf(c.Output, QString::fromUtf8(c.Items))));
+        try {
+            c.Call(*service);
+            ADD_FAILURE() << "no exception";
+        } catch (const ESOAPResponseException &e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Value))) << e.what();
+        }
+    }
 }
 
 // ---- Date-time text
