@@ -4,11 +4,15 @@
 #include "UMouseMove.h"
 #include "UTaskBar.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+
+// After Qt's headers: Xlib's macros (None, Bool, Status ...) would clash with names in them.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -32,6 +36,24 @@ QTimer *OneShotTimer(QObject *parent)
     return timer;
 }
 
+// An X server shows a translucent window's alpha only while a compositing manager runs, and such a manager
+// owns the selection _NET_WM_CM_S<screen>.
+bool X11CompositorRuns()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return false;
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, selection.constData(), False)) != None;
+}
+
+// Other window systems compose every window themselves; offscreen windows keep their alpha in the image.
+bool WindowSystemBlends()
+{
+    return QGuiApplication::platformName() != QLatin1String("xcb") || X11CompositorRuns();
+}
+
 } // namespace
 
 // The pictures are compiled into this static library; nothing else would make the linker keep them.
@@ -48,8 +70,6 @@ TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *p
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fOptions(Options)
 {
     LoadFramePictures();
-    // The shadow is drawn by the window itself, outside the client area.
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(tr("Zentrio Notifier - %1").arg(WindowName));
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
 
@@ -88,6 +108,7 @@ TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *p
     connect(OutTimer, &QTimer::timeout, this, &TFramedForm::OutTimerTimer);
     if (fOptions & foFade)
         setWindowOpacity(0.0); // fully transparent until InTimer decides
+    SetShadowDrawn(WindowSystemBlends());
 }
 
 TFramedForm::~TFramedForm() = default;
@@ -99,11 +120,22 @@ QSize TFramedForm::ClientSize() const
 
 void TFramedForm::SetClientSize(const QSize &size)
 {
-    setFixedSize(size + QSize(ShadowSize, ShadowSize));
+    const int shadow = fShadowDrawn ? ShadowSize : 0;
+    setFixedSize(size + QSize(shadow, shadow));
     fBody->setGeometry(QRect(QPoint(0, 0), size));
     PaHeader->setGeometry(0, 0, size.width(), HeaderHeight);
     if (ImClose)
         ImClose->move(size.width() - 22, 8);
+}
+
+void TFramedForm::SetShadowDrawn(bool drawn)
+{
+    fShadowDrawn = drawn;
+    // The shadow is drawn by the window itself, outside the client area. Translucency also turns the
+    // system background off, which an opaque window has again.
+    setAttribute(Qt::WA_TranslucentBackground, drawn);
+    setAttribute(Qt::WA_NoSystemBackground, drawn);
+    SetClientSize(ClientSize());
 }
 
 void TFramedForm::SetFormTitle(const QString &title)
@@ -141,7 +173,7 @@ void TFramedForm::ImCloseClick()
 void TFramedForm::PlaceWindow()
 {
     if (fOptions & foFade)
-        SetSystrayWindowCoord(this);
+        SetSystrayWindowCoord(this, ClientSize());
     else
         SetScreenCenter(this);
 }
@@ -191,9 +223,11 @@ void TFramedForm::paintEvent(QPaintEvent *event)
     Q_UNUSED(event);
     QPainter painter(this);
     const QRect client(QPoint(0, 0), ClientSize());
-    // Layers of the shadow overlap, so it darkens towards the window.
-    for (int offset = ShadowSize; offset >= 1; --offset)
-        painter.fillRect(client.translated(offset, offset), QColor(0, 0, 0, ShadowLayerAlpha));
+    if (fShadowDrawn) {
+        // Layers of the shadow overlap, so it darkens towards the window.
+        for (int offset = ShadowSize; offset >= 1; --offset)
+            painter.fillRect(client.translated(offset, offset), QColor(0, 0, 0, ShadowLayerAlpha));
+    }
     painter.fillRect(client, clWindowGrey);
     if (fOptions & foBorder) {
         painter.setPen(BorderGrey);

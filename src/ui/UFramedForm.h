@@ -1,6 +1,7 @@
 #pragma once
 // The borderless window in the program's flat look: grey body with a one-pixel border, a 30-pixel header
-// with the bold title, the orange accent bar and close mark, and a shadow drawn along the right and bottom.
+// with the bold title, the orange accent bar and close mark, and a shadow drawn along the right and bottom
+// where the window system can blend it.
 
 #include <QDialog>
 #include <QFont>
@@ -37,6 +38,12 @@ public:
     // The size of the drawn window without its shadow.
     QSize ClientSize() const;
     void SetClientSize(const QSize &size);
+
+    // The shadow takes ShadowSize more pixels right and below and makes the window translucent. A window
+    // starts with it only where the window system blends translucent windows into what lies below: elsewhere
+    // the shadow would show as a solid black band. Set before the window is first shown.
+    void SetShadowDrawn(bool drawn);
+    bool ShadowDrawn() const { return fShadowDrawn; }
 
     void SetFormTitle(const QString &title);
     QString FormTitle() const;
@@ -78,6 +85,7 @@ private:
     void OutTimerTimer();
 
     unsigned fOptions;
+    bool fShadowDrawn = false;
     const TConfig *fConfig = nullptr;
     QWidget *fBody;
 };

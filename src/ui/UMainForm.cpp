@@ -10,15 +10,18 @@
 #include "ULanguage.h"
 #include "ULocalState.h"
 #include "ULocaleOverride.h"
+#include "ULogListForm.h"
 #include "UOpenUrl.h"
 #include "UOwnerDraw.h"
 #include "UPaths.h"
+#include "USignalSound.h"
 #include "USystrayCommunicator.h"
 #include "UTrace.h"
 #include "UUpgradeOrchestration.h"
 #include "UUserLoginForm.h"
 #include "UVelkoLogList.h"
 #include "UVelkoTaskList.h"
+#include "UWatcherLogic.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -33,6 +36,9 @@
 #include <QWidgetAction>
 
 #include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 TMainForm *MainForm = nullptr;
 
@@ -243,7 +249,7 @@ void TMainForm::CreateMenu()
     MiExit = item(QT_TRANSLATE_NOOP("TMainForm", "Exit"), 9, &TMainForm::MiExitClick);
 
     // These windows come with later versions of this program; until then their commands are shown disabled.
-    for (QAction *later : {MiToday, MiAlert, MiLogList, MiSettings})
+    for (QAction *later : {MiToday, MiAlert, MiSettings})
         later->setEnabled(false);
     connect(PmMain, &QMenu::aboutToShow, this, &TMainForm::PmMainPopup);
     PmMainPopup();
@@ -518,25 +524,89 @@ void TMainForm::FormActivate()
     enable(AlertCheckTimer, Config->AlertEnabled());
 }
 
+template <class TFetchList, class TApplyList>
+void TMainForm::PostWatcherTick(TServiceJob &Job, TFetchList FetchList, TApplyList ApplyList)
+{
+    if (!ServiceWorker || Job.Running())
+        return;
+    using TFetched = std::invoke_result_t<TFetchList &, TSystrayCommunicator &>;
+    using TTick = std::pair<TConnectionProbe, std::optional<TFetched>>;
+    Job = ServiceWorker->Post(
+        this,
+        [FetchList](TSystrayCommunicator &client) {
+            TTick tick{ProbeConnection(client), std::nullopt};
+            if (tick.first.Result == 0)
+                tick.second = FetchList(client);
+            return tick;
+        },
+        [this, ApplyList](const TTick &tick) {
+            CheckConnectedState(tick.first, false, true);
+            if (tick.second)
+                ApplyList(*tick.second);
+        });
+}
+
 void TMainForm::LogCheckTimerTimer()
 {
     SetCheckInterval(LogCheckTimer, CheckIntervalMs(Config->LogCheckInterval()));
-    PostWatcherCheck(fLogCheckJob);
+    PostLogCheck();
+}
+
+void TMainForm::PostLogCheck()
+{
+    if (VelkoLogList)
+        PostWatcherTick(fLogCheckJob, VelkoLogList->FetchJob(),
+                        [this](const TLogListFetch &fetched) { CheckLogList(fetched); });
 }
 
 void TMainForm::AlertCheckTimerTimer()
 {
     SetCheckInterval(AlertCheckTimer, CheckIntervalMs(Config->AlertCheckInterval()));
-    PostWatcherCheck(fAlertCheckJob);
+    // The alert check itself comes with the alerts window, which records the tasks it announced; until then
+    // the tick is the connection check alone.
+    const auto nothingMore = [](TSystrayCommunicator &) { return true; };
+    PostWatcherTick(fAlertCheckJob, nothingMore, [](bool) {});
 }
 
-void TMainForm::PostWatcherCheck(TServiceJob &Job)
+bool TMainForm::CheckLogList(const TLogListFetch &Fetched)
 {
-    if (!ServiceWorker || Job.Running())
-        return;
-    Job = ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
-        CheckConnectedState(probe, false, true);
-    });
+    const TVelkoResponse response = VelkoLogList->Apply(Fetched);
+    QList<TDateTime> created;
+    for (int i = 0; i < VelkoLogList->Count(); ++i)
+        created.append(VelkoLogList->GetLog(i)->Created());
+    const TLogInformationData count =
+        CheckLogListCount(created, response.Code() == 0, VelkoLogList->HasUnseen(), LocalState->LogIDList);
+    const TLogListDecision decision = DecideLogList(count);
+    switch (decision.Action) {
+    case TLogListAction::Quiet:
+        if (fSystray.SystrayState == ssRedLogEvent || fSystray.SystrayState == ssGrayLogEvent)
+            SetSystrayData();
+        RefreshVisibleLogList();
+        return false;
+    case TLogListAction::Red:
+        SetSystrayData(LogEventSystrayData(decision.Action, count.NewCount));
+        if (Config->ShowLogWindowOnEvent()) {
+            if (LogListForm && LogListForm->isVisible())
+                RefreshVisibleLogList();
+            else
+                MiLogListClick();
+        } else if (decision.ShowBalloon) {
+            ShowTrayBalloon();
+        }
+        PlaySignalSound(Config->LogSignal());
+        return true;
+    case TLogListAction::Grey:
+        SetSystrayData(LogEventSystrayData(decision.Action, count.NewCount));
+        RefreshVisibleLogList();
+        return true;
+    }
+    return false;
+}
+
+void TMainForm::RefreshVisibleLogList()
+{
+    if (LogListForm && LogListForm->isVisible())
+        LogListForm->RefreshList(false);
 }
 
 void TMainForm::MiExitClick()
@@ -709,6 +779,14 @@ void TMainForm::MiLogListClick()
 {
     qCInfo(lcTrace) << "log list window requested";
     emit WindowRequested(QStringLiteral("LogList"));
+    if (!LogListForm) {
+        LogListForm = new TLogListForm(this);
+        fMainWindows.append(LogListForm);
+        connect(LogListForm, &TFramedForm::VisibilityChanged, this, &TMainForm::SetMainFormVisible);
+    }
+    LogListForm->show();
+    LogListForm->raise();
+    LogListForm->activateWindow();
 }
 
 void TMainForm::MiSettingsClick()

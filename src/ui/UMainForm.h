@@ -7,6 +7,7 @@
 #include "UServiceWorker.h"
 #include "USystrayLogic.h"
 #include "UTypes.h"
+#include "UVelkoLogList.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -25,6 +26,7 @@ class QMenu;
 class QTimer;
 class TConfig;
 class TLocalState;
+class TLogListForm;
 class TUnreadableFile;
 class TUpgradeOrchestrator;
 class TVelkoLogList;
@@ -72,6 +74,12 @@ public:
 
     bool CheckForUpgrade(bool ShowErrorMessage);
     bool DoUpgrade(bool HaltNow);
+
+    // Log-event watcher: applies what the tick's job fetched to the log list, counts the new events and
+    // sets the tray state; true when it set a log-event state.
+    bool CheckLogList(const TLogListFetch &Fetched);
+    // The log check as a job of its own (the connection check, the list, CheckLogList), as a tick runs it.
+    void PostLogCheck();
 
     // Tray data and look.
     void SetSystrayData(const TSystrayData &SystrayData);
@@ -143,6 +151,8 @@ public:
     QAction *MiHelp;
     QAction *MiExit;
     TBalloonTip *InformationBalloon = nullptr;
+    // The log list window, made at its first use and only hidden when closed.
+    TLogListForm *LogListForm = nullptr;
 
 signals:
     // A balloon was shown at the tray icon.
@@ -158,8 +168,11 @@ private:
     template <typename Step> void RunStep(Step step);
     void SignIn();
     void ProtocolVersionMismatch(const QString &Text);
-    // The service part of a watcher's tick as one job; a tick whose last job still runs is skipped.
-    void PostWatcherCheck(TServiceJob &Job);
+    // The service part of a watcher's tick as one job: the connection check, then FetchList when connected.
+    // On this thread the check's outcome is applied first, then ApplyList. A tick whose last job still runs
+    // is skipped.
+    template <class TFetchList, class TApplyList>
+    void PostWatcherTick(TServiceJob &Job, TFetchList FetchList, TApplyList ApplyList);
     void FormClose();
     // The close step's files; nothing once the end was requested during start-up.
     void SaveStateFiles();
@@ -167,6 +180,8 @@ private:
     void CreateMenu();
     void ApplyTrayLook();
     void ShowTrayBalloon();
+    // Reloads the log list window's lines when it is visible (the watcher's refresh).
+    void RefreshVisibleLogList();
     void PerformTrayAction(TTrayAction Action);
     void ShowBalloonTip(const QString &bTitle, const QStringList &bPrompt, TInformationType bIconType,
                         int BalloonWidth, QWidget *bControl, const QPoint *bPoint);

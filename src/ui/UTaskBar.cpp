@@ -95,11 +95,11 @@ void GetSystrayWindowCoord(int Width, int Height, int &Direction, QPoint &Point)
     Point = SystrayWindowCoord(Width, Height, rect, Direction);
 }
 
-void SetSystrayWindowCoord(QWidget *Form)
+void SetSystrayWindowCoord(QWidget *Form, const QSize &Frame)
 {
     int direction = 0;
     QPoint point;
-    GetSystrayWindowCoord(Form->width(), Form->height(), direction, point);
+    GetSystrayWindowCoord(Frame.width(), Frame.height(), direction, point);
     Form->move(point);
 }
 

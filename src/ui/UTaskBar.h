@@ -49,7 +49,10 @@ QPoint SystrayWindowCoord(int Width, int Height, const TTaskBarRect &Rect, int &
 // The same for the current taskbar.
 void GetSystrayWindowCoord(int Width, int Height, int &Direction, QPoint &Point);
 
-void SetSystrayWindowCoord(QWidget *Form);
+// Moves Form next to the notification area so that its frame, the Frame-sized part at the window's top-left,
+// touches the taskbar. What the window draws beyond the frame, its shadow, may lie over the taskbar or past
+// the screen's edge.
+void SetSystrayWindowCoord(QWidget *Form, const QSize &Frame);
 
 // Top-left point that centres a window of size form on a screen of size screen (integer halves).
 QPoint ScreenCenterPoint(const QSize &screen, const QSize &form);

@@ -36,6 +36,8 @@ private slots:
     void headerAndTitleDrag();
     void fadingWindowShowAndClose_data();
     void fadingWindowShowAndClose();
+    void shadowOnlyWhereBlended_data();
+    void shadowOnlyWhereBlended();
     void escapeClosesFadingWindowThroughItsCloseAction();
     void closeMarkOfDialog();
 
@@ -128,10 +130,6 @@ void FramedFormTest::fadingWindowShowAndClose()
     QTRY_VERIFY(!form->InTimer->isActive());
     QCOMPARE(form->windowOpacity(), 1.0);
     QCOMPARE(visibility.count(), 1);
-
-    // Next to the panel: the offscreen screen has none, so the bottom-right corner.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(form->pos(), QPoint(screen.width() - form->width(), screen.height() - form->height()));
     form->grab().save(ZN_SCREENSHOT_DIR "/fading-window.png");
 
     QTest::mouseClick(form->ImClose, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -144,6 +142,45 @@ void FramedFormTest::fadingWindowShowAndClose()
     // Hidden, not destroyed: it shows again.
     form->show();
     QTRY_COMPARE(form->windowOpacity(), 1.0);
+}
+
+void FramedFormTest::shadowOnlyWhereBlended_data()
+{
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<int>("margin");
+    QTest::newRow("shadow drawn") << true << TFramedForm::ShadowSize;
+    QTest::newRow("no compositing") << false << 0;
+}
+
+void FramedFormTest::shadowOnlyWhereBlended()
+{
+    QFETCH(bool, drawn);
+    QFETCH(int, margin);
+    fConfig->SetFadeInOutEnabled(false);
+    const auto form = MakeFadingWindow();
+    QVERIFY(form->ShadowDrawn()); // the offscreen platform keeps the alpha it is given
+    form->SetShadowDrawn(drawn);
+    QCOMPARE(form->size(), QSize(300 + margin, 200 + margin));
+    QCOMPARE(form->ClientSize(), QSize(300, 200));
+    QCOMPARE(form->testAttribute(Qt::WA_TranslucentBackground), drawn);
+    form->show();
+    QTRY_COMPARE(form->windowOpacity(), 1.0);
+
+    // The frame, not its shadow, touches the panel: the offscreen screen has none, so the bottom-right
+    // corner, with the shadow past the screen's edge.
+    TTaskBarRect taskBar;
+    GetTaskBarCoords(taskBar);
+    const QRect frame(form->pos(), form->ClientSize());
+    QCOMPARE(frame.bottom() + 1, taskBar.Top);
+    QCOMPARE(frame.right() + 1, taskBar.Right);
+
+    // Without compositing nothing may be left translucent: it would show black.
+    const QImage image = form->grab().toImage();
+    QCOMPARE(image.size(), form->size());
+    QCOMPARE(image.hasAlphaChannel(), drawn);
+    const QColor corner = image.pixelColor(image.width() - 1, image.height() - 1);
+    QVERIFY2(drawn ? corner.alpha() < 255 : corner == QColor(160, 160, 160),
+             qPrintable(corner.name(QColor::HexArgb)));
 }
 
 void FramedFormTest::escapeClosesFadingWindowThroughItsCloseAction()

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -290,14 +291,16 @@ private slots:
     void connectionMonitorBalloons()
     {
         qputenv("ZENTRIO_CHECK_SECONDS", "1");
+        const auto restore = qScopeGuard([] { qunsetenv("ZENTRIO_CHECK_SECONDS"); });
         fHome->WriteSettings(kUser, kPassword);
         TMainForm form;
         form.FormCreate();
         QTest::qWait(150);
         QVERIFY(!form.DisconnectedState());
         form.SetSystrayData(ssRedLogEvent);
-        form.AlertCheckTimer->stop();
-        form.LogCheckTimer->start(50);
+        // The alert watcher's tick is the connection check alone (the log watcher's would count events too).
+        form.LogCheckTimer->stop();
+        form.AlertCheckTimer->start(50);
         QSignalSpy balloons(&form, &TMainForm::TrayBalloonShown);
 
         gService->Control("drop", {{"operation", "GetUserID"}});
@@ -308,7 +311,7 @@ private slots:
         QCOMPARE(form.SystrayState(), ssDefault);
         QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio Notifier 2.3.01 - (Disconnected)"));
         QVERIFY(ShowsPicture(form.TrayIconHandler->icon(), ":/tray/disconnected.png"));
-        QCOMPARE(form.LogCheckTimer->interval(), 1000);
+        QCOMPARE(form.AlertCheckTimer->interval(), 1000);
         QTest::qWait(2300); // two more ticks, both aborted quietly
         QCOMPARE(balloons.size(), 0);
 
@@ -318,7 +321,6 @@ private slots:
                  QVariantList({"Zentrio Notifier - Information", "Connection state changed!"}));
         QVERIFY(!form.DisconnectedState());
         QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio Notifier 2.3.01"));
-        qunsetenv("ZENTRIO_CHECK_SECONDS");
     }
 
     // While the service holds a check, the window thread goes on: no gap between two events reaches 100 ms, a
@@ -409,6 +411,45 @@ private slots:
         form.LogCheckTimerTimer();
         form.LogCheckTimer->start();
         QCOMPARE(form.LogCheckTimer->interval(), 60000);
+    }
+
+    // The log watcher's tick: the listed unseen events are new once (red, the balloon with their number); the
+    // next tick finds none new and stays red without a balloon; an event added on the service is new again,
+    // also for a program started afresh, which remembers the ones it counted.
+    void logWatcherCountsEachEventOnce()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        {
+            TMainForm form;
+            form.FormCreate();
+            QTest::qWait(150);
+            form.LogCheckTimer->stop();
+            form.AlertCheckTimer->stop();
+            QSignalSpy shown(&form, &TMainForm::TrayBalloonShown);
+            form.LogCheckTimerTimer();
+            QVERIFY(shown.wait(5000));
+            QCOMPARE(shown.takeFirst(), QVariantList({"Zentrio Notifier", "New log event(s): 4"}));
+            QCOMPARE(form.SystrayState(), ssRedLogEvent);
+            QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio - New log event, click to view it."));
+
+            form.LogCheckTimerTimer();
+            form.ServiceWorker->Wait([](TSystrayCommunicator &) {}); // applied after the tick's outcome
+            QCOMPARE(shown.size(), 0);
+            QCOMPARE(form.SystrayState(), ssRedLogEvent);
+            form.MiExitClick();
+        }
+        ClearEndRequest();
+        gService->Control("log-event",
+                          {{"user", kUser}, {"logClass", 1}, {"changeType", 1}, {"taskTitle", "New one"}});
+        TMainForm form;
+        form.FormCreate();
+        QTest::qWait(150);
+        form.LogCheckTimer->stop();
+        form.AlertCheckTimer->stop();
+        QSignalSpy shown(&form, &TMainForm::TrayBalloonShown);
+        form.LogCheckTimerTimer();
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(shown.takeFirst(), QVariantList({"Zentrio Notifier", "New log event(s): 1"}));
     }
 
     // A failed check leaves its caller at once when asked to, and reports the failure when asked to.

@@ -1,0 +1,205 @@
+#include "ULogListForm.h"
+
+#include "UDateTime.h"
+#include "UDialogTypes.h"
+#include "UDialogs.h"
+#include "ULocalState.h"
+#include "UMainForm.h"
+#include "UOwnerDraw.h"
+#include "UServiceWorker.h"
+
+#include "ui_ULogListForm.h"
+
+#include <QGuiApplication>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr QSize LogListClientSize(500, 259);
+constexpr int LineHeight = 20;
+
+// What showing the window asks the service, in this order.
+struct TShowFetch {
+    TConnectionProbe Probe;
+    TLogListFetch Seen;    // every event listed here counts as seen
+    TLogListFetch Refresh; // records the user's view of the events
+};
+
+// Remembers every listed event by its id, so that the watcher counts none of them as new.
+void AddToSeen(const TVelkoLogList &Logs, QStringList &LogIDList)
+{
+    for (int i = 0; i < Logs.Count(); ++i) {
+        const QString id = DateToIDString(Logs.GetLog(i)->Created());
+        if (!LogIDList.contains(id))
+            LogIDList.append(id);
+    }
+}
+
+} // namespace
+
+TLogListForm::TLogListForm(QWidget *parent)
+    : TFramedForm(tr("Log list"), FadingWindowOptions, parent), ui(std::make_unique<Ui::TLogListForm>())
+{
+    ui->setupUi(Body());
+    SetClientSize(LogListClientSize);
+    SetConfig(MainForm->Config.get());
+
+    QListWidget *list = ui->ClbLogList;
+    list->setItemDelegate(new TCheckListBoxDelegate(list));
+    list->setFont(PixelFont(QStringLiteral("Tahoma"), 12));
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    list->setPalette(palette);
+
+    connect(list, &QListWidget::itemChanged, this, &TLogListForm::ClbLogListClickCheck);
+    connect(list, &QListWidget::itemDoubleClicked, this, &TLogListForm::ClbLogListDblClick);
+    connect(ui->BuRefresh, &QPushButton::clicked, this, &TLogListForm::BuRefreshClick);
+    connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
+}
+
+TLogListForm::~TLogListForm()
+{
+    SetBusy(false); // a refresh whose answer never came must not leave the wait cursor behind
+}
+
+void TLogListForm::RefreshList(bool pSetLogViewLastTime)
+{
+    MainForm->VelkoLogList->SetSetLogViewLastTime(pSetLogViewLastTime);
+    MainForm->ServiceWorker->Post(this, MainForm->VelkoLogList->FetchJob(),
+                                  [this](const TLogListFetch &fetched) { ApplyRefresh(fetched); });
+}
+
+void TLogListForm::ApplyRefresh(const TLogListFetch &Fetched)
+{
+    TVelkoLogList &logs = *MainForm->VelkoLogList;
+    const TVelkoResponse response = logs.Apply(Fetched);
+    if (response.Code() != 0) {
+        ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
+                                 tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
+        return;
+    }
+    // Filling the lines is no tick of the user's.
+    const QSignalBlocker quiet(ui->ClbLogList);
+    ui->ClbLogList->clear();
+    fLogs.clear();
+    for (int i = 0; i < logs.Count(); ++i) {
+        fLogs.push_back(*logs.GetLog(i));
+        auto *line = new QListWidgetItem(fLogs.back().Text(), ui->ClbLogList);
+        line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+        line->setCheckState(Qt::Unchecked);
+        line->setSizeHint(QSize(0, LineHeight));
+    }
+    ui->ClbLogList->setFocus();
+}
+
+const TVelkoLog &TLogListForm::LineLog(const QListWidgetItem *line) const
+{
+    return fLogs.at(static_cast<std::size_t>(ui->ClbLogList->row(line)));
+}
+
+void TLogListForm::showEvent(QShowEvent *event)
+{
+    TFramedForm::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TLogListForm::FormShow()
+{
+    TVelkoLogList &logs = *MainForm->VelkoLogList;
+    logs.SetSetLogViewLastTime(false);
+    auto fetchSeen = logs.FetchJob();
+    logs.SetSetLogViewLastTime(true);
+    auto fetchRefresh = logs.FetchJob();
+    MainForm->ServiceWorker->Post(
+        this,
+        [fetchSeen, fetchRefresh](TSystrayCommunicator &client) {
+            TShowFetch fetched;
+            fetched.Probe = ProbeConnection(client);
+            fetched.Seen = fetchSeen(client);
+            fetched.Refresh = fetchRefresh(client);
+            return fetched;
+        },
+        [this](const TShowFetch &fetched) {
+            MainForm->CheckConnectedState(fetched.Probe, false, false);
+            TVelkoLogList &logs = *MainForm->VelkoLogList;
+            if (logs.Apply(fetched.Seen).Code() == 0)
+                AddToSeen(logs, MainForm->LocalState->LogIDList);
+            ApplyRefresh(fetched.Refresh);
+        });
+}
+
+void TLogListForm::done(int r)
+{
+    if (isVisible())
+        FormClose();
+    TFramedForm::done(r);
+}
+
+void TLogListForm::FormClose()
+{
+    QStringList readIds;
+    for (int row = 0; row < ui->ClbLogList->count(); ++row) {
+        const QListWidgetItem *line = ui->ClbLogList->item(row);
+        if (line->checkState() == Qt::Checked)
+            readIds.append(DateToIDString(LineLog(line).Created()));
+    }
+    // The main form carries the rest, as the window may be gone by the time the service answered.
+    TMainForm *mainForm = MainForm;
+    mainForm->ServiceWorker->Post(
+        mainForm,
+        [](TSystrayCommunicator &client) {
+            try {
+                client.DeleteReadLogs();
+            } catch (const std::exception &) {
+                // the read events stay on the service until the next close
+            }
+        },
+        [mainForm, readIds] {
+            for (const QString &id : readIds)
+                mainForm->LocalState->LogIDList.removeAll(id);
+            mainForm->PostLogCheck();
+        });
+}
+
+// A refusal or a failed call raises in the fetch, so it reaches the application's error report; the line
+// stays as the user set it.
+void TLogListForm::ClbLogListClickCheck(QListWidgetItem *line)
+{
+    const int id = LineLog(line).ID();
+    const bool read = line->checkState() == Qt::Checked;
+    MainForm->ServiceWorker->Post(
+        this,
+        [id, read](TSystrayCommunicator &client) { RaiseOnServiceFailure(client.MarkLogRead(id, read)); },
+        [] {});
+}
+
+void TLogListForm::ClbLogListDblClick(QListWidgetItem *line)
+{
+    LineLog(line).JumpTo();
+}
+
+void TLogListForm::BuRefreshClick()
+{
+    if (fBusy)
+        return;
+    SetBusy(true);
+    MainForm->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+        SetBusy(false);
+        MainForm->CheckConnectedState(probe, true, true);
+        RefreshList(true);
+    });
+}
+
+void TLogListForm::SetBusy(bool Busy)
+{
+    if (fBusy == Busy)
+        return;
+    fBusy = Busy;
+    ui->BuRefresh->setEnabled(!Busy);
+    if (Busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The log list window: the user's log events as a check list. Showing it counts every listed event as seen
+// and records the user's view on the service; a tick marks an event read, and closing deletes the read
+// events on the service. Every line keeps the event it was built from, so a click always means that event
+// even after the watcher reloaded the main form's list.
+
+#include "UFramedForm.h"
+#include "UVelkoLogList.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class TLogListForm;
+}
+
+class QListWidgetItem;
+
+class TLogListForm : public TFramedForm {
+    Q_OBJECT
+public:
+    explicit TLogListForm(QWidget *parent = nullptr);
+    ~TLogListForm() override;
+
+    // Reloads the main form's log list and refills the lines from it (all unticked); a failed load is
+    // reported and keeps the lines. The window asks with true, the watcher with false while it is visible.
+    void RefreshList(bool pSetLogViewLastTime);
+
+public slots:
+    // Every way of closing ends here.
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void ClbLogListClickCheck(QListWidgetItem *line);
+    void ClbLogListDblClick(QListWidgetItem *line);
+    void BuRefreshClick();
+    // The applying half of a refresh.
+    void ApplyRefresh(const TLogListFetch &Fetched);
+    // The event a line was built from.
+    const TVelkoLog &LineLog(const QListWidgetItem *line) const;
+    // While the user's refresh runs: the wait cursor, and the button disabled.
+    void SetBusy(bool Busy);
+
+    std::unique_ptr<Ui::TLogListForm> ui;
+    std::vector<TVelkoLog> fLogs; // one per line, in line order
+    bool fBusy = false;
+};

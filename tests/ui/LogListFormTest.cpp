@@ -1,0 +1,307 @@
+// The log list window against the fake service: what showing it lists, counts as seen and tells the service,
+// ticks, closing, the watcher's refresh, lines that keep their event, "Refresh list" without the service,
+// double clicks.
+
+#include "ModalWatchdog.h"
+#include "ShellTestSupport.h"
+#include "UApplication.h"
+#include "UDialogs.h"
+#include "ULocalState.h"
+#include "ULogListForm.h"
+#include "UOpenUrl.h"
+#include "USystrayCommunicator.h"
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+std::unique_ptr<FakeService> gService;
+
+// The text of an element of a request's body; empty when it has none.
+QString Field(const FakeRequest &request, const QString &element)
+{
+    const QRegularExpression pattern(QStringLiteral("<%1[^>]*>([^<]*)</%1>").arg(element));
+    return pattern.match(QString::fromUtf8(request.Body)).captured(1);
+}
+
+// The calls the service received after the first `from`, with the arguments that tell them apart:
+// "GetLogs(true)" for a call that records the user's view, "MarkLogRead(2,true)".
+QStringList Calls(qsizetype from)
+{
+    QStringList calls;
+    const QList<FakeRequest> requests = gService->Requests();
+    for (qsizetype i = from; i < requests.size(); ++i) {
+        const FakeRequest &request = requests[i];
+        if (request.Operation == "GetLogs")
+            calls.append("GetLogs(" + Field(request, "SetLogViewLastTime") + ")");
+        else if (request.Operation == "MarkLogRead")
+            calls.append("MarkLogRead(" + Field(request, "LogID") + "," + Field(request, "Read") + ")");
+        else
+            calls.append(request.Operation);
+    }
+    return calls;
+}
+
+qsizetype RequestCount()
+{
+    return gService->Requests().size();
+}
+
+// Ticks or unticks a line as the user does with the keyboard.
+void Toggle(QListWidget *list, int row)
+{
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Space);
+}
+
+// A user's double click reaches the list as a click, then the double click.
+void DoubleClick(QListWidget *list, const QPoint &at)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QList<int> TickedRows(const QListWidget *list)
+{
+    QList<int> rows;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->checkState() == Qt::Checked)
+            rows.append(row);
+    }
+    return rows;
+}
+
+// The log list ids of the main form's events, in list order.
+QStringList EventIds(const TVelkoLogList &logs)
+{
+    QStringList ids;
+    for (int i = 0; i < logs.Count(); ++i)
+        ids.append(DateToIDString(logs.GetLog(i)->Created()));
+    return ids;
+}
+
+} // namespace
+
+class LogListFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QDir().mkpath(ZN_SCREENSHOT_DIR);
+        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
+        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
+    }
+    void cleanupTestCase() { gService.reset(); }
+
+    // A signed-in main form whose watcher stays quiet, and pages opened only on record.
+    void init()
+    {
+        gService->Control("reset");
+        ClearEndRequest();
+        fHome = std::make_unique<ScopedHome>();
+        fHome->WriteSettings(kUser, kPassword);
+        fForm = std::make_unique<TMainForm>();
+        fForm->FormCreate();
+        QTest::qWait(150); // the start timer's tick starts the watcher
+        fForm->LogCheckTimer->stop();
+        fForm->AlertCheckTimer->stop();
+        fForm->Config->SetFadeInOutEnabled(false); // the frame's own test covers fading
+        fOpened.clear();
+        SetOpenUrlFunction([this](const QString &url) { fOpened.append(url); });
+    }
+    void cleanup()
+    {
+        SetOpenUrlFunction({});
+        fWindow.reset();
+        fForm.reset();
+        fHome.reset();
+    }
+
+    void frameAndControls()
+    {
+        TLogListForm window;
+        QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Log list"));
+        QCOMPARE(window.FormTitle(), QString("Log list"));
+        QCOMPARE(window.ClientSize(), QSize(500, 259));
+        const QList<QWidget *> controls = window.Body()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(controls.size(), 3);
+        for (const QWidget *control : controls)
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    }
+
+    // Showing: the connection check, every listed event counted as seen (an id known already is not added
+    // twice), then the list that records the user's view; the lines unticked, 20 pixels high.
+    void showingListsCountsAndRecordsTheView()
+    {
+        TVelkoLogList &logs = *fForm->VelkoLogList;
+        logs.Apply(fForm->ServiceWorker->Wait(logs.FetchJob()));
+        const QStringList ids = EventIds(logs);
+        QCOMPARE(ids.size(), 4);
+        fForm->LocalState->LogIDList = {ids[2]};
+        const qsizetype before = RequestCount();
+
+        TLogListForm &window = ShowWindow();
+
+        QCOMPARE(Calls(before), QStringList({"GetUserID", "GetLogs(false)", "GetLogs(true)"}));
+        QCOMPARE(fForm->LocalState->LogIDList, QStringList({ids[2], ids[0], ids[1], ids[3]}));
+        QStringList texts;
+        for (int row = 0; row < List()->count(); ++row)
+            texts.append(List()->item(row)->text());
+        QCOMPARE(texts, QStringList({"Progress of task Quarterly report changed to 50%.",
+                                     "Shared project Office move has new task Boxes.",
+                                     "New file plan.pdf attached to info Floor plan.",
+                                     "Partner is registered: Partner Ltd."}));
+        QCOMPARE(TickedRows(List()), QList<int>());
+        QCOMPARE(List()->visualItemRect(List()->item(1)).height(), 20);
+        QTRY_COMPARE(window.windowOpacity(), 1.0);
+        window.grab().save(ZN_SCREENSHOT_DIR "/log-list.png");
+    }
+
+    // Ticked lines are marked read on the service; closing deletes the read events there, forgets the
+    // ticked events' ids (the others stay) and runs a log check.
+    void ticksAndClosing()
+    {
+        TLogListForm &window = ShowWindow();
+        const QStringList ids = fForm->LocalState->LogIDList;
+        QSignalSpy visibility(&window, &TFramedForm::VisibilityChanged);
+        qsizetype before = RequestCount();
+        Toggle(List(), 1);
+        Toggle(List(), 3);
+        QTRY_COMPARE(Calls(before), QStringList({"MarkLogRead(2,true)", "MarkLogRead(4,true)"}));
+        QCOMPARE(TickedRows(List()), QList<int>({1, 3}));
+
+        before = RequestCount();
+        QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
+        QTRY_VERIFY(!window.isVisible());
+        QTRY_COMPARE(Calls(before), QStringList({"DeleteReadLogs", "GetUserID", "GetLogs(false)"}));
+        QCOMPARE(fForm->LocalState->LogIDList, QStringList({ids[0], ids[2]}));
+        QCOMPARE(visibility.count(), 1);
+    }
+
+    // The watcher's refresh brings every line back unticked, also those whose events are read now.
+    void watcherRefreshUnticksTheLines()
+    {
+        TLogListForm &window = ShowWindow();
+        qsizetype before = RequestCount();
+        Toggle(List(), 0);
+        Toggle(List(), 2);
+        QTRY_COMPARE(Calls(before).size(), 2);
+
+        before = RequestCount();
+        window.RefreshList(false);
+        QTRY_COMPARE(TickedRows(List()), QList<int>());
+        QCOMPARE(Calls(before), QStringList({"GetLogs(false)"}));
+        QCOMPARE(List()->count(), 4);
+    }
+
+    // After the main form's list was reloaded in another order and with another event, a line's tick and
+    // double click still mean the event the line was built from.
+    void lineKeepsItsEventAfterAReload()
+    {
+        ShowWindow();
+        const int shownId = fForm->VelkoLogList->GetLog(0)->ID();
+        gService->Control("log-event",
+                          {{"user", kUser}, {"logClass", 1}, {"changeType", 1}, {"taskTitle", "New one"}});
+        TLogListFetch reloaded = fForm->ServiceWorker->Wait(fForm->VelkoLogList->FetchJob());
+        std::reverse(reloaded.Answer->LogList.begin(), reloaded.Answer->LogList.end());
+        fForm->VelkoLogList->Apply(reloaded);
+        QCOMPARE(fForm->VelkoLogList->Count(), 5);
+        QVERIFY(fForm->VelkoLogList->GetLog(0)->ID() != shownId);
+
+        const qsizetype before = RequestCount();
+        Toggle(List(), 0);
+        QTRY_COMPARE(Calls(before), QStringList({QString("MarkLogRead(%1,true)").arg(shownId)}));
+
+        DoubleClick(List(), List()->visualItemRect(List()->item(0)).center());
+        QCOMPARE(fOpened.size(), 1);
+        QVERIFY2(fOpened[0].endsWith(QString("logid=%1").arg(shownId)), qPrintable(fOpened[0]));
+    }
+
+    void doubleClickAwayFromTheLinesOpensNothing()
+    {
+        ShowWindow();
+        const QPoint below(50, List()->viewport()->height() - 5);
+        QVERIFY(List()->visualItemRect(List()->item(3)).bottom() < below.y());
+        List()->setCurrentRow(1);
+        DoubleClick(List(), below);
+        QCOMPARE(fOpened, QStringList());
+    }
+
+    // Busy while the check runs; a failed check says so, loads nothing and keeps the lines.
+    void refreshWithoutTheService()
+    {
+        TLogListForm &window = ShowWindow();
+        auto *refresh = window.findChild<QPushButton *>("BuRefresh");
+        gService->Control("drop");
+        DialogScript script({mrOk});
+        const qsizetype before = RequestCount();
+
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QVERIFY(!refresh->isEnabled());
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QTRY_COMPARE(script.Seen.size(), 1);
+        QCOMPARE(script.Seen[0].Text, QString("Failed to communicate with the Zentrio server!"));
+        QTest::qWait(200);
+        QVERIFY(!Calls(before).contains("GetLogs(true)"));
+        QVERIFY(refresh->isEnabled());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(List()->count(), 4);
+    }
+
+    // A refused tick reaches the application's error report; the line stays ticked.
+    void refusedTickIsReported()
+    {
+        ShowWindow();
+        gService->Control("response-code",
+                          {{"operation", "MarkLogRead"}, {"code", 4}, {"text", "No such event"}});
+        QString report;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&report] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                report = box->text();
+                box->reject();
+            }
+        });
+        poll.start(20);
+        Toggle(List(), 0);
+        QTRY_VERIFY2(report.startsWith("[ERROR] No such event"), qPrintable(report));
+        QCOMPARE(TickedRows(List()), QList<int>({0}));
+    }
+
+private:
+    // The window shown, its first list filled.
+    TLogListForm &ShowWindow()
+    {
+        fWindow = std::make_unique<TLogListForm>();
+        fWindow->show();
+        if (!QTest::qWaitFor([this] { return List()->count() == 4; }, 5000))
+            qFatal("the log list window was not filled");
+        return *fWindow;
+    }
+    QListWidget *List() const { return fWindow->findChild<QListWidget *>("ClbLogList"); }
+
+    ModalWatchdog fWatchdog; // a window no one answers fails the test instead of holding it
+    std::unique_ptr<ScopedHome> fHome;
+    std::unique_ptr<TMainForm> fForm;
+    std::unique_ptr<TLogListForm> fWindow;
+    QStringList fOpened;
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    LogListFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "LogListFormTest.moc"
