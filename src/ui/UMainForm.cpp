@@ -1,6 +1,7 @@
 #include "UMainForm.h"
 #include "ui_UMainForm.h"
 
+#include "UAlertForm.h"
 #include "UApplication.h"
 #include "UAutostart.h"
 #include "UConfig.h"
@@ -249,7 +250,7 @@ void TMainForm::CreateMenu()
     MiExit = item(QT_TRANSLATE_NOOP("TMainForm", "Exit"), 9, &TMainForm::MiExitClick);
 
     // These windows come with later versions of this program; until then their commands are shown disabled.
-    for (QAction *later : {MiToday, MiAlert, MiSettings})
+    for (QAction *later : {MiToday, MiSettings})
         later->setEnabled(false);
     connect(PmMain, &QMenu::aboutToShow, this, &TMainForm::PmMainPopup);
     PmMainPopup();
@@ -562,10 +563,57 @@ void TMainForm::PostLogCheck()
 void TMainForm::AlertCheckTimerTimer()
 {
     SetCheckInterval(AlertCheckTimer, CheckIntervalMs(Config->AlertCheckInterval()));
-    // The alert check itself comes with the alerts window, which records the tasks it announced; until then
-    // the tick is the connection check alone.
-    const auto nothingMore = [](TSystrayCommunicator &) { return true; };
-    PostWatcherTick(fAlertCheckJob, nothingMore, [](bool) {});
+    if (!VelkoAlertList)
+        return;
+    VelkoAlertList->SetFolderID(2);
+    PostWatcherTick(fAlertCheckJob, VelkoAlertList->FetchJob(true),
+                    [this](const TTaskListFetch &fetched) { CheckAlertList(fetched); });
+}
+
+TVelkoTaskState TMainForm::CheckVelkoTask(const TVelkoTask &VelkoTask) const
+{
+    return ::CheckVelkoTask(VelkoTask.TaskDone(), VelkoTask.DueDate(), VelkoTask.EndDate(), Now(),
+                            Config->AlertBefore());
+}
+
+int TMainForm::CheckAlertListCount(const TTaskListFetch &Fetched, bool OnlyNew)
+{
+    const TVelkoResponse response = VelkoAlertList->Apply(Fetched);
+    if (response.Code() != 0) {
+        ShowMessage(mtError, Tr(QT_TRANSLATE_NOOP("TMainForm", "Error")) + QStringLiteral(": ") +
+                                 response.Text() + QStringLiteral(", ") +
+                                 Tr(QT_TRANSLATE_NOOP("TMainForm", "Code")) + QStringLiteral(": ") +
+                                 QString::number(response.Code()));
+        return 0;
+    }
+    int count = 0;
+    for (int i = 0; i < VelkoAlertList->Count(); ++i) {
+        const TVelkoTask &task = *VelkoAlertList->GetTask(i);
+        if (CheckVelkoTask(task) == tsAlert &&
+            !(OnlyNew && VisitedAlert(LocalState->VisitedAlertIDList, task.ID(), false)))
+            ++count;
+    }
+    return count;
+}
+
+// The alerts window rebuilds from the list just loaded (offline): the tick has fetched it already.
+bool TMainForm::CheckAlertList(const TTaskListFetch &Fetched)
+{
+    const int count = CheckAlertListCount(Fetched, true);
+    if (count <= 0) {
+        if (AlertForm && AlertForm->isVisible())
+            AlertForm->RefreshAlertList(true);
+        return false;
+    }
+    SetSystrayData(AlertSystrayData(count));
+    if (AlertForm && AlertForm->isVisible()) {
+        AlertForm->RefreshAlertList(true);
+        AlertForm->raise(); // above the other windows, where it is
+    } else {
+        MiAlertClick();
+    }
+    PlaySignalSound(Config->AlertSignal());
+    return true;
 }
 
 bool TMainForm::CheckLogList(const TLogListFetch &Fetched)
@@ -773,6 +821,14 @@ void TMainForm::MiAlertClick()
 {
     qCInfo(lcTrace) << "alerts window requested";
     emit WindowRequested(QStringLiteral("Alerts"));
+    if (!AlertForm) {
+        AlertForm = new TAlertForm(this);
+        fMainWindows.append(AlertForm);
+        connect(AlertForm, &TFramedForm::VisibilityChanged, this, &TMainForm::SetMainFormVisible);
+    }
+    AlertForm->show();
+    AlertForm->raise();
+    AlertForm->activateWindow();
 }
 
 void TMainForm::MiLogListClick()

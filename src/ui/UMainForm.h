@@ -8,6 +8,7 @@
 #include "USystrayLogic.h"
 #include "UTypes.h"
 #include "UVelkoLogList.h"
+#include "UVelkoTaskList.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -25,8 +26,10 @@ class QAction;
 class QMenu;
 class QTimer;
 class TConfig;
+class TAlertForm;
 class TLocalState;
 class TLogListForm;
+class TVelkoTask;
 class TUnreadableFile;
 class TUpgradeOrchestrator;
 class TVelkoLogList;
@@ -80,6 +83,15 @@ public:
     bool CheckLogList(const TLogListFetch &Fetched);
     // The log check as a job of its own (the connection check, the list, CheckLogList), as a tick runs it.
     void PostLogCheck();
+
+    // Alert watcher: the state of a task now, with the alert lead time of the settings.
+    TVelkoTaskState CheckVelkoTask(const TVelkoTask &VelkoTask) const;
+    // Applies what the tick's job fetched to the alert list and counts the tasks in alert (only those not
+    // announced yet when OnlyNew); a failed load is reported and counts 0.
+    int CheckAlertListCount(const TTaskListFetch &Fetched, bool OnlyNew);
+    // Raises the alert state, shows the alerts window and plays the alert signal when a task is newly in
+    // alert; true when it did.
+    bool CheckAlertList(const TTaskListFetch &Fetched);
 
     // Tray data and look.
     void SetSystrayData(const TSystrayData &SystrayData);
@@ -151,8 +163,9 @@ public:
     QAction *MiHelp;
     QAction *MiExit;
     TBalloonTip *InformationBalloon = nullptr;
-    // The log list window, made at its first use and only hidden when closed.
+    // The log list and alerts windows, made at their first use and only hidden when closed.
     TLogListForm *LogListForm = nullptr;
+    TAlertForm *AlertForm = nullptr;
 
 signals:
     // A balloon was shown at the tray icon.

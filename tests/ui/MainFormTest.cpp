@@ -4,6 +4,7 @@
 #include "ModalWatchdog.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
+#include "UAlertForm.h"
 #include "UApplication.h"
 #include "UAutostart.h"
 #include "UDialogs.h"
@@ -298,7 +299,9 @@ private slots:
         QTest::qWait(150);
         QVERIFY(!form.DisconnectedState());
         form.SetSystrayData(ssRedLogEvent);
-        // The alert watcher's tick is the connection check alone (the log watcher's would count events too).
+        // The alert watcher's tick with no lead time: the connection check and a list that raises nothing
+        // (the log watcher's would count events too).
+        form.Config->SetAlertBefore(0);
         form.LogCheckTimer->stop();
         form.AlertCheckTimer->start(50);
         QSignalSpy balloons(&form, &TMainForm::TrayBalloonShown);
@@ -450,6 +453,31 @@ private slots:
         form.LogCheckTimerTimer();
         QVERIFY(shown.wait(5000));
         QCOMPARE(shown.takeFirst(), QVariantList({"Zentrio Notifier", "New log event(s): 1"}));
+    }
+
+    // The alert watcher's tick: a task due within the lead time raises the alert state and opens the alerts
+    // window, which records the task as announced; the next tick finds nothing new and opens nothing.
+    void alertWatcherAnnouncesATaskOnce()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        QTest::qWait(150);
+        form.LogCheckTimer->stop();
+        form.AlertCheckTimer->stop();
+        form.Config->SetAlertBefore(30); // task 201 is due in 12 minutes
+
+        form.AlertCheckTimerTimer();
+        QTRY_COMPARE(form.SystrayState(), ssAlertEvent);
+        QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio - New alert, click to view it."));
+        QVERIFY(form.AlertForm && form.AlertForm->isVisible());
+        QTRY_VERIFY(form.LocalState->VisitedAlertIDList.contains("201"));
+
+        QSignalSpy opened(&form, &TMainForm::WindowRequested);
+        form.AlertCheckTimerTimer();
+        form.ServiceWorker->Wait([](TSystrayCommunicator &) {}); // applied after the tick's outcome
+        QCOMPARE(opened.size(), 0);
+        QCOMPARE(form.SystrayState(), ssAlertEvent); // the visible window keeps showing the alert
     }
 
     // A failed check leaves its caller at once when asked to, and reports the failure when asked to.

@@ -1,0 +1,630 @@
+#include "UAlertForm.h"
+
+#include "UConfig.h"
+#include "UDateTime.h"
+#include "UDialogTypes.h"
+#include "UDialogs.h"
+#include "ULocalState.h"
+#include "UMainForm.h"
+#include "UMouseMove.h"
+#include "UOwnerDraw.h"
+#include "UServiceWorker.h"
+#include "UTaskBar.h"
+
+#include "ui_UAlertForm.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+constexpr QSize NormalClientSize(500, 259);
+constexpr QSize CompactClientSize(320, 194);
+constexpr QRect NormalListGeometry(16, 48, 467, 153);
+constexpr QRect CompactListGeometry(4, 34, 309, 153);
+constexpr int AlertFolderID = 2;
+constexpr int LineHeight = 20;
+constexpr int IconColumnWidth = 17; // a press left of this toggles the task
+constexpr int ClockTimerMs = 1000;
+constexpr int DelegatedTaskCode = 3;
+
+constexpr QColor clSilver(192, 192, 192);
+constexpr QColor clDarkGreyText(68, 68, 68);
+constexpr QColor clProgressGreen(0, 128, 0);
+constexpr QColor clCountDownRed(255, 0, 0);
+constexpr QColor clCountDownGreen(81, 162, 79);
+
+// What setting a task done brought back: a refusal the user is told of, or nothing.
+struct TTaskDoneOutcome {
+    bool Refused = false;
+    quint8 Code = 0;
+    QString Message;
+};
+
+// The connection check and the alert list, as showing the window asks for them.
+struct TShowFetch {
+    TConnectionProbe Probe;
+    TTaskListFetch Alerts;
+};
+
+QPixmap Transparent(int size)
+{
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
+// The 16 x 16 state icons, drawn once.
+QPixmap DrawStateIcon(TAlertMarker Marker)
+{
+    QPixmap picture = Transparent(16);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (Marker) {
+    case TAlertMarker::Alert: // a clock
+        p.setPen(QPen(clAccentOrange, 1.5));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawLine(QPointF(8, 8), QPointF(8, 4));
+        p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+        break;
+    case TAlertMarker::Progress: // a play mark
+        p.setPen(Qt::NoPen);
+        p.setBrush(clProgressGreen);
+        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
+        break;
+    case TAlertMarker::Done: // a tick
+        p.setPen(QPen(clSilver, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+        break;
+    default: // a neutral dot
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 150, 150));
+        p.drawEllipse(QRectF(5, 5, 6, 6));
+        break;
+    }
+    return picture;
+}
+
+const QPixmap &StateIcon(TAlertMarker Marker)
+{
+    static const QPixmap clock = DrawStateIcon(TAlertMarker::Alert);
+    static const QPixmap progress = DrawStateIcon(TAlertMarker::Progress);
+    static const QPixmap oldDone = DrawStateIcon(TAlertMarker::Done);
+    static const QPixmap neutral = DrawStateIcon(TAlertMarker::Default);
+    switch (Marker) {
+    case TAlertMarker::Alert:
+        return clock;
+    case TAlertMarker::Progress:
+        return progress;
+    case TAlertMarker::Done:
+        return oldDone;
+    default:
+        return neutral;
+    }
+}
+
+QColor HeaderPictureColour(bool On)
+{
+    return On ? clAccentOrange : QColor(150, 150, 150);
+}
+
+// 11 x 11: a pin.
+QPixmap StayOnTopPicture(bool On)
+{
+    QPixmap picture = Transparent(11);
+    QPainter p(&picture);
+    p.setPen(Qt::NoPen);
+    p.setBrush(HeaderPictureColour(On));
+    p.drawRect(3, 0, 5, 5);
+    p.drawRect(1, 5, 9, 2);
+    p.drawRect(5, 7, 1, 4);
+    return picture;
+}
+
+// 11 x 11: a small window over the outline of a large one.
+QPixmap CompactViewPicture(bool On)
+{
+    QPixmap picture = Transparent(11);
+    QPainter p(&picture);
+    p.setPen(HeaderPictureColour(On));
+    p.drawRect(0, 0, 10, 10);
+    p.fillRect(QRect(0, 6, 6, 5), HeaderPictureColour(On));
+    return picture;
+}
+
+QColor CountDownQColor(TCountDownColour Colour)
+{
+    switch (Colour) {
+    case TCountDownColour::Red:
+        return clCountDownRed;
+    case TCountDownColour::HighlightGrey:
+        return clHighlightGrey;
+    case TCountDownColour::Green:
+        return clCountDownGreen;
+    case TCountDownColour::Silver:
+        break;
+    }
+    return clSilver;
+}
+
+void SetTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+QList<TAlertTask> AlertTasks(const std::vector<TVelkoTask> &Tasks)
+{
+    QList<TAlertTask> tasks;
+    for (const TVelkoTask &task : Tasks)
+        tasks.append(
+            {task.ID(), task.Title(), task.DelegatedBy(), task.DueDate(), task.EndDate(), task.TaskDone()});
+    return tasks;
+}
+
+// A line: its state icon and text, or the dotted separator. The marked line is the item's user data.
+class TAlertLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString line = index.data(Qt::UserRole).toString();
+        const TAlertMarker marker = AlertLineMarker(line);
+        const QRect rect = option.rect;
+        painter->save();
+        painter->fillRect(rect, marker != TAlertMarker::Separator && Highlighted(option) ? clHighlightGrey
+                                                                                         : QColor(Qt::white));
+        if (marker == TAlertMarker::Separator) {
+            painter->setPen(QPen(clSilver, 1, Qt::DotLine));
+            painter->drawLine(rect.left() + 5, rect.top() + 10, rect.left() + rect.width() - 5,
+                              rect.top() + 10);
+        } else {
+            painter->drawPixmap(rect.left() + 1, rect.top() + 2, StateIcon(marker));
+            QFont font = option.font;
+            font.setBold(marker == TAlertMarker::Alert);
+            painter->setFont(font);
+            painter->setPen(TextColour(marker));
+            const int left = rect.left() + (marker == TAlertMarker::Alert ? 20 : 19);
+            painter->drawText(QRect(left, rect.top() + 2, rect.right() - left, rect.height() - 2),
+                              Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, AlertLineText(line));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), LineHeight};
+    }
+
+private:
+    static bool Highlighted(const QStyleOptionViewItem &option)
+    {
+        TOwnerDrawState state = 0;
+        if (option.state & QStyle::State_Selected)
+            state |= odSelected;
+        if (option.state & QStyle::State_HasFocus)
+            state |= odFocused;
+        if (!(option.state & QStyle::State_Enabled))
+            state |= odDisabled;
+        return IsCheckListRowHighlighted(state, option.widget && option.widget->hasFocus());
+    }
+
+    static QColor TextColour(TAlertMarker marker)
+    {
+        switch (marker) {
+        case TAlertMarker::Tomorrow:
+            return clDarkGreyText;
+        case TAlertMarker::Progress:
+            return clProgressGreen;
+        case TAlertMarker::Old:
+        case TAlertMarker::Done:
+            return clSilver;
+        default:
+            return Qt::black;
+        }
+    }
+};
+
+} // namespace
+
+TAlertForm::TAlertForm(QWidget *parent)
+    : TFramedForm(tr("Alerts"), FadingWindowOptions, parent), ui(std::make_unique<Ui::TAlertForm>())
+{
+    ui->setupUi(Body());
+    SetConfig(MainForm->Config.get());
+    CreateHeader();
+
+    QListWidget *list = ui->LbAlerts;
+    list->setItemDelegate(new TAlertLineDelegate(list));
+    list->setFont(PixelFont(QStringLiteral("Tahoma"), 12));
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    list->setPalette(palette);
+    list->viewport()->installEventFilter(this);
+
+    ClockTimer = new QTimer(this);
+    ClockTimer_Compact = new QTimer(this);
+    for (QTimer *timer : {ClockTimer, ClockTimer_Compact})
+        timer->setInterval(ClockTimerMs);
+    connect(ClockTimer, &QTimer::timeout, this, [this] { ClockTick(LaTime); });
+    connect(ClockTimer_Compact, &QTimer::timeout, this, [this] { ClockTick(LaFormTitle); });
+
+    connect(list, &QListWidget::itemPressed, this, &TAlertForm::LbAlertsMouseDown);
+    connect(list, &QListWidget::itemDoubleClicked, this, &TAlertForm::BuJumpToClick);
+    connect(ui->BuJumpTo, &QPushButton::clicked, this, &TAlertForm::BuJumpToClick);
+    connect(ui->BuRefresh, &QPushButton::clicked, this, &TAlertForm::BuRefreshClick);
+    connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
+
+    SetCompactView(MainForm->Config->AlertFormCompactView());
+}
+
+TAlertForm::~TAlertForm() = default;
+
+void TAlertForm::CreateHeader()
+{
+    LaFormTitle->setFont(PixelFont(QStringLiteral("Arial"), 15, true));
+    LaFormTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Image1->move(8, 23);
+
+    LaCountDown = new QLabel(PaHeader);
+    LaCountDown->setObjectName(QStringLiteral("LaCountDown"));
+    LaCountDown->setAccessibleName(tr("Next moment"));
+    LaCountDown->setToolTip(tr("Next moment"));
+    LaCountDown->setFont(PixelFont(QStringLiteral("Arial"), 15, true));
+    LaCountDown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetTextColour(LaCountDown, clSilver);
+
+    PaHeaderRight = new QWidget(PaHeader);
+    PaHeaderRight->setObjectName(QStringLiteral("PaHeaderRight"));
+    LaTime = new QLabel(PaHeaderRight);
+    LaTime->setObjectName(QStringLiteral("LaTime"));
+    LaTime->setAccessibleName(tr("Current time"));
+    LaTime->setToolTip(tr("Current time"));
+    LaTime->setGeometry(14, 6, 52, 16); // right-aligned at 66; room for the two leading blanks of a showing
+    LaTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LaTime->setFont(PixelFont(QStringLiteral("Arial"), 13));
+    SetTextColour(LaTime, clSilver);
+
+    IMStayOnTop_off =
+        HeaderPicture(StayOnTopPicture(false), 77, QStringLiteral("IMStayOnTop_off"), tr("Stay on top"));
+    IMStayOnTop_on =
+        HeaderPicture(StayOnTopPicture(true), 77, QStringLiteral("IMStayOnTop_on"), tr("Stay on top"));
+    IMCompactView_off =
+        HeaderPicture(CompactViewPicture(false), 92, QStringLiteral("IMCompactView_off"), tr("Compact view"));
+    IMCompactView_on =
+        HeaderPicture(CompactViewPicture(true), 92, QStringLiteral("IMCompactView_on"), tr("Compact view"));
+    ImClose->setAccessibleName(tr("Close"));
+    ImClose->setToolTip(tr("Close"));
+    IMStayOnTop_on->hide();
+    IMCompactView_on->hide();
+
+    for (QWidget *source :
+         {static_cast<QWidget *>(LaCountDown), PaHeaderRight, static_cast<QWidget *>(LaTime)})
+        MouseMove->Attach(source);
+}
+
+QLabel *TAlertForm::HeaderPicture(const QPixmap &picture, int x, const QString &name, const QString &hint)
+{
+    auto *label = new QLabel(PaHeaderRight);
+    label->setObjectName(name);
+    label->setPixmap(picture);
+    label->setGeometry(x, 9, 11, 11);
+    label->setAccessibleName(hint);
+    label->setToolTip(hint);
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
+    return label;
+}
+
+void TAlertForm::LayoutHeader()
+{
+    const int width = ClientSize().width();
+    LaFormTitle->setGeometry(0, 0, LaFormTitle->sizeHint().width(), HeaderHeight);
+    LaCountDown->setGeometry(LaFormTitle->width(), 0, LaCountDown->sizeHint().width(), HeaderHeight);
+    PaHeaderRight->setGeometry(width - 132, 0, 128, HeaderHeight);
+    ImClose->move(PaHeaderRight->x() + 107, 9);
+    ImClose->raise();
+}
+
+void TAlertForm::RefreshAlertList(bool Offline)
+{
+    MainForm->VelkoAlertList->SetFolderID(AlertFolderID);
+    if (Offline) {
+        BuildLines();
+        return;
+    }
+    MainForm->ServiceWorker->Post(this, MainForm->VelkoAlertList->FetchJob(true),
+                                  [this](const TTaskListFetch &fetched) { ApplyLoaded(fetched); });
+}
+
+void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
+{
+    const TVelkoResponse response = MainForm->VelkoAlertList->Apply(Fetched);
+    if (response.Code() != 0) {
+        ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
+                                 tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
+        return;
+    }
+    BuildLines();
+}
+
+void TAlertForm::BuildLines()
+{
+    TVelkoTaskList &list = *MainForm->VelkoAlertList;
+    list.SortByDoneDuedate();
+    fTasks.clear();
+    for (int i = 0; i < list.Count(); ++i)
+        fTasks.push_back(*list.GetTask(i));
+    const TAlertLines built =
+        BuildAlertLines(AlertTasks(fTasks), Now(), MainForm->Config->AlertBefore(),
+                        MainForm->LocaleFormatSettings, MainForm->LocalState->VisitedAlertIDList);
+    fLines = built.Lines;
+    fNextAlertTime = built.Next;
+
+    ui->LbAlerts->clear();
+    for (const QString &line : fLines) {
+        auto *item = new QListWidgetItem(AlertLineText(line), ui->LbAlerts);
+        item->setData(Qt::UserRole, line);
+        item->setSizeHint(QSize(0, LineHeight));
+    }
+    if (built.Alert)
+        MainForm->SetSystrayData(ssAlertEvent);
+    ui->LbAlerts->setFocus();
+}
+
+const TVelkoTask *TAlertForm::LineTask(int Row) const
+{
+    const int index = AlertTaskIndex(fLines, Row);
+    if (index < 0 || index >= static_cast<int>(fTasks.size()))
+        return nullptr;
+    return &fTasks[static_cast<std::size_t>(index)];
+}
+
+void TAlertForm::LbAlertsMouseDown(QListWidgetItem *line)
+{
+    if (fPressX >= IconColumnWidth || !line->isSelected())
+        return;
+    if (const TVelkoTask *task = LineTask(ui->LbAlerts->row(line)))
+        ToggleTaskDone(*task);
+}
+
+// A refusal is told here; any other failure raises on the window thread and reaches the application's
+// error report, and then the list is not reloaded.
+void TAlertForm::ToggleTaskDone(const TVelkoTask &Task)
+{
+    const int id = Task.ID();
+    const bool done = !Task.TaskDone();
+    const QString delegatedBy = Task.DelegatedBy();
+    MainForm->ServiceWorker->Post(
+        this,
+        [id, done](TSystrayCommunicator &client) {
+            TTaskDoneOutcome outcome;
+            try {
+                RaiseOnServiceFailure(client.SetTaskDone(id, done));
+            } catch (const TSystrayCommunicationException &error) {
+                outcome = {true, error.Code(), ExceptionMessage(error)};
+            }
+            return outcome;
+        },
+        [this, delegatedBy](const TTaskDoneOutcome &outcome) {
+            if (outcome.Code == DelegatedTaskCode) {
+                ShowMessage(mtWarning,
+                            tr("This task has been delegated by the other (%1), it can not be done!")
+                                    .arg(delegatedBy) +
+                                QStringLiteral(" (") + tr("Error code") + QStringLiteral(": 3)"));
+            } else if (outcome.Refused) {
+                // The transport's failure code 255 reads as -1.
+                ShowMessage(mtError,
+                            outcome.Message + QStringLiteral(" (") + tr("Error code") + QStringLiteral(": ") +
+                                QString::number(static_cast<qint8>(outcome.Code)) + QStringLiteral(")"));
+            }
+            RefreshAlertList(false);
+        });
+}
+
+void TAlertForm::BuJumpToClick()
+{
+    const QListWidgetItem *line = ui->LbAlerts->currentItem();
+    if (!line || !line->isSelected())
+        return;
+    if (const TVelkoTask *task = LineTask(ui->LbAlerts->row(line))) {
+        try {
+            task->JumpTo();
+        } catch (const std::exception &) {
+            // nothing to tell: the page simply does not open
+        }
+    }
+}
+
+void TAlertForm::BuRefreshClick()
+{
+    MainForm->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+        MainForm->CheckConnectedState(probe, true, true);
+        RefreshAlertList(false);
+    });
+}
+
+void TAlertForm::SetStayOnTop(bool Value)
+{
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, Value);
+    if (flags != windowFlags()) {
+        // Changing the widget's flags would hide a visible window; its native window takes them as it is.
+        if (QWindow *window = windowHandle())
+            window->setFlags(flags);
+        overrideWindowFlags(flags);
+    }
+    MainForm->Config->SetAlertFormStayOnTop(Value);
+    IMStayOnTop_on->setVisible(Value);
+    IMStayOnTop_off->setVisible(!Value);
+    (Value ? IMStayOnTop_on : IMStayOnTop_off)->raise();
+}
+
+void TAlertForm::SetCompactView(bool Value)
+{
+    SetClientSize(Value ? CompactClientSize : NormalClientSize);
+    ui->LbAlerts->setGeometry(Value ? CompactListGeometry : NormalListGeometry);
+    ui->LbAlerts->setFrameStyle(Value ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
+    IMCompactView_on->setVisible(Value);
+    IMCompactView_off->setVisible(!Value);
+    (Value ? IMCompactView_on : IMCompactView_off)->raise();
+    SetFormTitle(QStringLiteral("  ") + (Value ? ShortTime() : tr("Alerts")));
+    LaFormTitle->setToolTip(Value ? LaTime->toolTip() : QString());
+    LaTime->setVisible(!Value);
+    LayoutHeader();
+
+    MainForm->Config->SetAlertFormCompactView(Value);
+    if (isVisible()) {
+        (Value ? ClockTimer_Compact : ClockTimer)->start();
+        (Value ? ClockTimer : ClockTimer_Compact)->stop();
+    }
+    PlaceWindow();
+}
+
+void TAlertForm::StorePositionAndSetCompactView(bool Value)
+{
+    MainForm->Config->SetAlertFormLeft(x());
+    MainForm->Config->SetAlertFormTop(y());
+    SetCompactView(Value);
+}
+
+void TAlertForm::PlaceWindow()
+{
+    const TConfig &config = *MainForm->Config;
+    switch (AlertPlacement(config.AlertOnScreenCenter(), config.AlertFormLeft(), config.AlertFormTop())) {
+    case TAlertPlacement::ScreenCenter:
+        SetScreenCenter(this);
+        break;
+    case TAlertPlacement::NextToTray:
+        SetSystrayWindowCoord(this, ClientSize());
+        break;
+    case TAlertPlacement::Stored:
+        SetUserCoord(this, QPoint(config.AlertFormLeft(), config.AlertFormTop()));
+        break;
+    }
+}
+
+void TAlertForm::ClockTick(QLabel *Clock)
+{
+    Clock->setText(Clock == LaFormTitle ? QStringLiteral("  ") + ShortTime() : ShortTime());
+    if (Clock == LaFormTitle)
+        LayoutHeader();
+    const TDateTime now = Now();
+    if (now >= fNextAlertTime.Time) {
+        LaCountDown->clear();
+        fNextAlertTime = ComputeNextAlertTime(AlertTasks(fTasks), now);
+        // The lines follow the clock without asking the service.
+        if (fNextAlertTime.Time != 0 && fNextAlertTime.Time > now)
+            RefreshAlertList(true);
+    } else {
+        LaCountDown->setText(CountDownText(fNextAlertTime.Time, now, FormatSettings()));
+        LaCountDown->adjustSize();
+        LayoutHeader();
+    }
+    SetTextColour(LaCountDown, CountDownQColor(CountDownColour(fNextAlertTime, now)));
+}
+
+QString TAlertForm::ShortTime() const
+{
+    return TimeOf(Now()).toString(MainForm->LocaleFormatSettings.ShortTimeFormat);
+}
+
+void TAlertForm::showEvent(QShowEvent *event)
+{
+    TFramedForm::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TAlertForm::FormShow()
+{
+    TVelkoTaskList &list = *MainForm->VelkoAlertList;
+    list.SetFolderID(AlertFolderID);
+    auto fetchAlerts = list.FetchJob(true);
+    MainForm->ServiceWorker->Post(
+        this,
+        [fetchAlerts](TSystrayCommunicator &client) {
+            TShowFetch fetched;
+            fetched.Probe = ProbeConnection(client);
+            fetched.Alerts = fetchAlerts(client);
+            return fetched;
+        },
+        [this](const TShowFetch &fetched) {
+            MainForm->CheckConnectedState(fetched.Probe, false, false);
+            ApplyLoaded(fetched.Alerts);
+        });
+    LaTime->setText(QStringLiteral("  ") + ShortTime());
+    (MainForm->Config->AlertFormCompactView() ? ClockTimer_Compact : ClockTimer)->start();
+}
+
+bool TAlertForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TFramedForm::event(event);
+}
+
+void TAlertForm::FormActivate()
+{
+    SetStayOnTop(MainForm->Config->AlertFormStayOnTop());
+    SetCompactView(MainForm->Config->AlertFormCompactView());
+}
+
+void TAlertForm::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous()) {
+        ClockTimer->stop();
+        ClockTimer_Compact->stop();
+        LaCountDown->clear();
+    }
+    TFramedForm::hideEvent(event);
+}
+
+void TAlertForm::done(int r)
+{
+    if (isVisible())
+        FormClose();
+    TFramedForm::done(r);
+}
+
+void TAlertForm::FormClose()
+{
+    MainForm->SetSystrayData();
+    if (MainForm->Config->LogCheckEnabled())
+        MainForm->PostLogCheck();
+    MainForm->Config->SetAlertFormLeft(x());
+    MainForm->Config->SetAlertFormTop(y());
+}
+
+bool TAlertForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->LbAlerts->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            fPressX = static_cast<QMouseEvent *>(event)->position().toPoint().x();
+        if (event->type() == QEvent::MouseMove) {
+            const bool onIcon = static_cast<QMouseEvent *>(event)->position().x() < IconColumnWidth;
+            ui->LbAlerts->viewport()->setCursor(onIcon ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+        return TFramedForm::eventFilter(watched, event);
+    }
+    const bool picture = watched == IMStayOnTop_off || watched == IMStayOnTop_on ||
+                         watched == IMCompactView_off || watched == IMCompactView_on;
+    if (picture && event->type() == QEvent::MouseButtonPress)
+        return true; // a click on a picture is no drag of the header under it
+    if (picture && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == IMStayOnTop_off || watched == IMStayOnTop_on)
+            SetStayOnTop(watched == IMStayOnTop_off);
+        else
+            StorePositionAndSetCompactView(watched == IMCompactView_off);
+        return true;
+    }
+    return TFramedForm::eventFilter(watched, event);
+}

@@ -1,0 +1,390 @@
+// The alerts window against the fake service, with the clock in the test's hand: the marked lines of the
+// timed tasks, the icon column that sets a task done (and the refusal of a delegated one), the separator
+// before done tasks, "Jump to", the countdown and the rebuild without the service when its moment passes,
+// a failed load, stay on top, the compact view and where the window opens.
+
+#include "ModalWatchdog.h"
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+#include "UAlertForm.h"
+#include "UApplication.h"
+#include "UDialogs.h"
+#include "ULocalState.h"
+#include "UOpenUrl.h"
+#include "UTaskBar.h"
+#include "UVelkoTaskList.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+std::unique_ptr<FakeService> gService;
+
+QString Field(const FakeRequest &request, const QString &element)
+{
+    const QRegularExpression pattern(QStringLiteral("<%1[^>]*>([^<]*)</%1>").arg(element));
+    return pattern.match(QString::fromUtf8(request.Body)).captured(1);
+}
+
+// The calls the service received after the first `from`; "SetTaskDone(201,true)" with its arguments.
+QStringList Calls(qsizetype from)
+{
+    QStringList calls;
+    const QList<FakeRequest> requests = gService->Requests();
+    for (qsizetype i = from; i < requests.size(); ++i) {
+        const FakeRequest &request = requests[i];
+        if (request.Operation == "SetTaskDone")
+            calls.append("SetTaskDone(" + Field(request, "TaskID") + "," + Field(request, "Done") + ")");
+        else
+            calls.append(request.Operation);
+    }
+    return calls;
+}
+
+qsizetype RequestCount()
+{
+    return gService->Requests().size();
+}
+
+void Press(QListWidget *list, int row, int x)
+{
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, rect.center().y()));
+}
+
+void ClickPicture(QWidget *picture)
+{
+    QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
+
+// One tick of a clock timer, now.
+void Tick(QTimer *timer)
+{
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
+} // namespace
+
+class AlertFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QDir().mkpath(ZN_SCREENSHOT_DIR);
+        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
+        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
+    }
+    void cleanupTestCase() { gService.reset(); }
+
+    // A signed-in main form whose watchers stay quiet; the test's clock starts at the scenario's now.
+    void init()
+    {
+        gService->Control("reset");
+        fClock = std::make_unique<FakeClock>(QDateTime::currentDateTime());
+        ClearEndRequest();
+        fHome = std::make_unique<ScopedHome>();
+        fHome->WriteSettings(kUser, kPassword);
+        fForm = std::make_unique<TMainForm>();
+        fForm->FormCreate();
+        QTest::qWait(150);
+        fForm->LogCheckTimer->stop();
+        fForm->AlertCheckTimer->stop();
+        fForm->Config->SetFadeInOutEnabled(false);
+        fForm->Config->SetLogCheckEnabled(false);
+        fForm->LocaleFormatSettings = HungarianFormat();
+        fOpened.clear();
+        SetOpenUrlFunction([this](const QString &url) { fOpened.append(url); });
+    }
+    void cleanup()
+    {
+        SetOpenUrlFunction({});
+        fWindow.reset();
+        fForm.reset();
+        fHome.reset();
+        fClock.reset();
+    }
+
+    void frameAndControls()
+    {
+        TAlertForm window;
+        QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Alerts"));
+        QCOMPARE(window.FormTitle(), QString("  Alerts"));
+        QCOMPARE(window.ClientSize(), QSize(500, 259));
+        QCOMPARE(window.LaCountDown->text(), QString());
+        QList<QWidget *> controls = window.Body()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(controls.size(), 4);
+        controls += window.PaHeaderRight->findChildren<QWidget *>();
+        controls += {window.LaCountDown, window.ImClose};
+        for (const QWidget *control : controls)
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    }
+
+    // The scenario's timed tasks sorted (no due moment first): 202 runs until its end, 203 is past its end
+    // (it has none), 201 starts within the lead time: announced, and the tray shows an alert. The header
+    // counts down to 201's start.
+    void showingBuildsTheMarkedLines()
+    {
+        const ScopedFormatSettings formats(HungarianFormat());
+        const qsizetype before = RequestCount();
+        TAlertForm &window = ShowWindow();
+        QCOMPARE(Calls(before), QStringList({"GetUserID", "GetTimedTasks"}));
+        QCOMPARE(Lines(), QStringList({"<*PRG*>Deadline only", "<*OLD*>Started", "<*ALR*>Team meeting"}));
+        QVERIFY(fForm->LocalState->VisitedAlertIDList.contains("201"));
+        QCOMPARE(fForm->SystrayState(), ssAlertEvent);
+        QCOMPARE(List()->visualItemRect(List()->item(1)).height(), 20);
+        QVERIFY(window.ClockTimer->isActive());
+        QVERIFY(!window.ClockTimer_Compact->isActive());
+
+        Tick(window.ClockTimer);
+        QVERIFY2(QRegularExpression("^  >  0:1[12]:\\d\\d$").match(window.LaCountDown->text()).hasMatch(),
+                 qPrintable(window.LaCountDown->text()));
+        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), QColor(192, 192, 192));
+        QCOMPARE(window.LaTime->text(), fClock->CurrentDateTime().time().toString("H:mm"));
+        QTRY_COMPARE(window.windowOpacity(), 1.0);
+        window.grab().save(ZN_SCREENSHOT_DIR "/alerts.png");
+    }
+
+    // A press in the icon column sets the task done and reloads; done tasks follow the separator, and a
+    // done line means its own task, not the one above the separator. A press right of the icons only
+    // selects the line.
+    void iconColumnSetsDoneAndDoneLinesFollowTheSeparator()
+    {
+        ShowWindow();
+        qsizetype before = RequestCount();
+        Press(List(), 2, 20);
+        QTest::qWait(200);
+        QCOMPARE(Calls(before), QStringList());
+        QCOMPARE(List()->currentRow(), 2);
+
+        Press(List(), 2, 5);
+        QTRY_COMPARE(Lines().size(), 4);
+        QCOMPARE(Calls(before), QStringList({"SetTaskDone(201,true)", "GetTimedTasks"}));
+        QCOMPARE(Lines(),
+                 QStringList({"<*PRG*>Deadline only", "<*OLD*>Started", "<*LIN*>", "<*DON*>Team meeting"}));
+        QVERIFY(!fForm->LocalState->VisitedAlertIDList.contains("201"));
+        List()->item(3)->setSelected(true);
+        List()->setCurrentRow(3);
+        fWindow->grab().save(ZN_SCREENSHOT_DIR "/alerts-done.png");
+
+        const QPoint done = List()->visualItemRect(List()->item(3)).center();
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, done);
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, done);
+        QCOMPARE(fOpened.size(), 1);
+        QVERIFY2(fOpened[0].endsWith("taskid=201"), qPrintable(fOpened[0]));
+
+        // The separator neither toggles nor opens anything; the done line toggles back.
+        before = RequestCount();
+        Press(List(), 2, 5);
+        QMetaObject::invokeMethod(fWindow->findChild<QPushButton *>("BuJumpTo"), "click");
+        QTest::qWait(200);
+        QCOMPARE(Calls(before), QStringList());
+        QCOMPARE(fOpened.size(), 1);
+        Press(List(), 3, 5);
+        QTRY_COMPARE(Lines().size(), 3);
+        QCOMPARE(Calls(before), QStringList({"SetTaskDone(201,false)", "GetTimedTasks"}));
+    }
+
+    // The service refuses a delegated task: the warning names the clicked task's delegator, and the list is
+    // reloaded. Another refusal shows the service's text and its code as a signed byte.
+    void refusedDoneIsExplained_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("delegated")
+            << 3
+            << "This task has been delegated by the other (Béla Kovács), it can not be "
+               "done! (Error code: 3)";
+        QTest::newRow("other") << 254 << "Not allowed (Error code: -2)";
+    }
+    void refusedDoneIsExplained()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        TAlertForm &window = ShowWindow();
+        for (int i = 0; i < fForm->VelkoAlertList->Count(); ++i) {
+            if (fForm->VelkoAlertList->GetTask(i)->ID() == 201)
+                fForm->VelkoAlertList->GetTask(i)->SetDelegatedBy("Béla Kovács");
+        }
+        window.RefreshAlertList(true);
+        QCOMPARE(List()->item(2)->text().right(16), QString(" - [Béla Kovács]"));
+
+        gService->Control("response-code",
+                          {{"operation", "SetTaskDone"}, {"code", code}, {"text", "Not allowed"}});
+        DialogScript script({mrOk});
+        const qsizetype before = RequestCount();
+        Press(List(), 2, 5);
+        QTRY_COMPARE(script.Seen.size(), 1);
+        QCOMPARE(script.Seen[0].Text, message);
+        QTRY_COMPARE(Calls(before), QStringList({"SetTaskDone(201,true)", "GetTimedTasks"}));
+    }
+
+    // Within the last minute the countdown warns; when the moment passes the header empties, the next
+    // moment is chosen and the lines are rebuilt without a service call.
+    void countdownFollowsTheClockWithoutTheService()
+    {
+        const ScopedFormatSettings formats(HungarianFormat());
+        TAlertForm &window = ShowWindow();
+        window.ClockTimer->stop(); // the test ticks
+        const QDateTime start = TaskDue(201);
+        const qsizetype before = RequestCount();
+
+        fClock->Set(start.addSecs(-30));
+        Tick(window.ClockTimer);
+        QCOMPARE(window.LaCountDown->text(), QString("  >  0:00:30"));
+        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), clHighlightGrey);
+
+        fClock->Set(start.addSecs(1));
+        Tick(window.ClockTimer);
+        QCOMPARE(window.LaCountDown->text(), QString());
+        QCOMPARE(Lines()[2], QString("<*PRG*>Team meeting"));
+
+        fClock->Set(start.addSecs(30 * 60 - 20));
+        Tick(window.ClockTimer);
+        QCOMPARE(window.LaCountDown->text(), QString("  >  0:00:20"));
+        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        fClock->Set(start.addSecs(20 * 60));
+        Tick(window.ClockTimer);
+        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), QColor(81, 162, 79));
+        QTest::qWait(100);
+        QCOMPARE(Calls(before), QStringList());
+    }
+
+    // "Refresh list" checks the connection and reloads; a refused load is shown and keeps the lines.
+    void refreshAndAFailedLoad()
+    {
+        TAlertForm &window = ShowWindow();
+        qsizetype before = RequestCount();
+        QTest::mouseClick(window.findChild<QPushButton *>("BuRefresh"), Qt::LeftButton);
+        QTRY_COMPARE(Calls(before), QStringList({"GetUserID", "GetTimedTasks"}));
+
+        gService->Control("response-code", {{"operation", "GetTimedTasks"}, {"code", 5}, {"text", "Broken"}});
+        DialogScript script({mrOk});
+        window.RefreshAlertList(false);
+        QTRY_COMPARE(script.Seen.size(), 1);
+        QCOMPARE(script.Seen[0].Text, QString("Error: Broken, Code: 5"));
+        QCOMPARE(Lines().size(), 3);
+    }
+
+    void stayOnTop()
+    {
+        TAlertForm &window = ShowWindow();
+        ClickPicture(window.IMStayOnTop_off);
+        QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(fForm->Config->AlertFormStayOnTop());
+        QVERIFY(window.IMStayOnTop_on->isVisible() && !window.IMStayOnTop_off->isVisible());
+        QVERIFY(window.isVisible());
+
+        ClickPicture(window.IMStayOnTop_on);
+        QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!fForm->Config->AlertFormStayOnTop());
+        QVERIFY(!window.IMStayOnTop_on->isVisible() && window.IMStayOnTop_off->isVisible());
+    }
+
+    // The compact view keeps the window where it was, stores that place, and shows the clock in the title.
+    void compactViewStaysInPlace()
+    {
+        TAlertForm &window = ShowWindow();
+        const QPoint at = window.pos();
+        ClickPicture(window.IMCompactView_off);
+        QCOMPARE(window.ClientSize(), QSize(320, 194));
+        QCOMPARE(List()->geometry(), QRect(4, 34, 309, 153));
+        QCOMPARE(window.pos(), at);
+        QCOMPARE(QPoint(fForm->Config->AlertFormLeft(), fForm->Config->AlertFormTop()), at);
+        QVERIFY(fForm->Config->AlertFormCompactView());
+        QCOMPARE(window.FormTitle(), "  " + fClock->CurrentDateTime().time().toString("H:mm"));
+        QCOMPARE(window.LaFormTitle->toolTip(), QString("Current time"));
+        QVERIFY(!window.LaTime->isVisible());
+        QVERIFY(window.ClockTimer_Compact->isActive() && !window.ClockTimer->isActive());
+        QVERIFY(window.IMCompactView_on->isVisible() && !window.IMCompactView_off->isVisible());
+        window.grab().save(ZN_SCREENSHOT_DIR "/alerts-compact.png");
+
+        ClickPicture(window.IMCompactView_on);
+        QCOMPARE(window.ClientSize(), QSize(500, 259));
+        QCOMPARE(List()->geometry(), QRect(16, 48, 467, 153));
+        QCOMPARE(window.pos(), at);
+        QCOMPARE(window.FormTitle(), QString("  Alerts"));
+        QVERIFY(window.LaTime->isVisible());
+        QVERIFY(window.ClockTimer->isActive() && !window.ClockTimer_Compact->isActive());
+    }
+
+    // Never placed and not centred: next to the notification area, also after an activation. Closing
+    // stores the place, and the next showing opens there; with centring on, the centre of the screen.
+    void placement()
+    {
+        QWidget probe;
+        TAlertForm &window = ShowWindow();
+        SetSystrayWindowCoord(&probe, window.ClientSize());
+        QCOMPARE(window.pos(), probe.pos());
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&window, &activate);
+        QCOMPARE(window.pos(), probe.pos());
+
+        window.move(40, 50);
+        QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(QPoint(fForm->Config->AlertFormLeft(), fForm->Config->AlertFormTop()), QPoint(40, 50));
+        window.move(0, 0);
+        window.show();
+        QCOMPARE(window.pos(), QPoint(40, 50));
+        window.hide();
+
+        fForm->Config->SetAlertOnScreenCenter(true);
+        window.show();
+        probe.resize(window.size());
+        SetScreenCenter(&probe);
+        QCOMPARE(window.pos(), probe.pos());
+    }
+
+private:
+    TAlertForm &ShowWindow()
+    {
+        fWindow = std::make_unique<TAlertForm>();
+        fWindow->show();
+        if (!QTest::qWaitFor([this] { return List()->count() == 3; }, 5000))
+            qFatal("the alerts window was not filled");
+        return *fWindow;
+    }
+    QListWidget *List() const { return fWindow->findChild<QListWidget *>("LbAlerts"); }
+
+    // Each line's marker and title, without the times.
+    QStringList Lines() const
+    {
+        QStringList lines;
+        for (int row = 0; row < List()->count(); ++row) {
+            const QString line = List()->item(row)->data(Qt::UserRole).toString();
+            lines.append(line.left(7) + line.section(QStringLiteral("] - "), 1));
+        }
+        return lines;
+    }
+
+    QDateTime TaskDue(int id) const
+    {
+        for (int i = 0; i < fForm->VelkoAlertList->Count(); ++i) {
+            const TVelkoTask *task = fForm->VelkoAlertList->GetTask(i);
+            if (task->ID() == id)
+                return ToQDateTime(task->DueDate());
+        }
+        return {};
+    }
+
+    ModalWatchdog fWatchdog;
+    std::unique_ptr<FakeClock> fClock;
+    std::unique_ptr<ScopedHome> fHome;
+    std::unique_ptr<TMainForm> fForm;
+    std::unique_ptr<TAlertForm> fWindow;
+    QStringList fOpened;
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    AlertFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AlertFormTest.moc"
