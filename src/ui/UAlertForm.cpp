@@ -5,11 +5,11 @@
 #include "UDialogTypes.h"
 #include "UDialogs.h"
 #include "ULocalState.h"
-#include "UMainForm.h"
 #include "UMouseMove.h"
 #include "UOwnerDraw.h"
 #include "UServiceWorker.h"
 #include "UTaskBar.h"
+#include "UWindowHost.h"
 
 #include "ui_UAlertForm.h"
 
@@ -239,7 +239,7 @@ TAlertForm::TAlertForm(QWidget *parent)
     : TFramedForm(tr("Alerts"), FadingWindowOptions, parent), ui(std::make_unique<Ui::TAlertForm>())
 {
     ui->setupUi(Body());
-    SetConfig(MainForm->Config.get());
+    SetConfig(WindowHost->Config);
     CreateHeader();
 
     QListWidget *list = ui->LbAlerts;
@@ -263,7 +263,7 @@ TAlertForm::TAlertForm(QWidget *parent)
     connect(ui->BuRefresh, &QPushButton::clicked, this, &TAlertForm::BuRefreshClick);
     connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
 
-    SetCompactView(MainForm->Config->AlertFormCompactView());
+    SetCompactView(WindowHost->Config->AlertFormCompactView());
 }
 
 TAlertForm::~TAlertForm() = default;
@@ -336,18 +336,18 @@ void TAlertForm::LayoutHeader()
 
 void TAlertForm::RefreshAlertList(bool Offline)
 {
-    MainForm->VelkoAlertList->SetFolderID(AlertFolderID);
+    WindowHost->VelkoAlertList->SetFolderID(AlertFolderID);
     if (Offline) {
         BuildLines();
         return;
     }
-    MainForm->ServiceWorker->Post(this, MainForm->VelkoAlertList->FetchJob(true),
-                                  [this](const TTaskListFetch &fetched) { ApplyLoaded(fetched); });
+    WindowHost->ServiceWorker->Post(this, WindowHost->VelkoAlertList->FetchJob(true),
+                                    [this](const TTaskListFetch &fetched) { ApplyLoaded(fetched); });
 }
 
 void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
 {
-    const TVelkoResponse response = MainForm->VelkoAlertList->Apply(Fetched);
+    const TVelkoResponse response = WindowHost->VelkoAlertList->Apply(Fetched);
     if (response.Code() != 0) {
         ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
                                  tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
@@ -358,14 +358,14 @@ void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
 
 void TAlertForm::BuildLines()
 {
-    TVelkoTaskList &list = *MainForm->VelkoAlertList;
+    TVelkoTaskList &list = *WindowHost->VelkoAlertList;
     list.SortByDoneDuedate();
     fTasks.clear();
     for (int i = 0; i < list.Count(); ++i)
         fTasks.push_back(*list.GetTask(i));
     const TAlertLines built =
-        BuildAlertLines(AlertTasks(fTasks), Now(), MainForm->Config->AlertBefore(),
-                        MainForm->LocaleFormatSettings, MainForm->LocalState->VisitedAlertIDList);
+        BuildAlertLines(AlertTasks(fTasks), Now(), WindowHost->Config->AlertBefore(),
+                        *WindowHost->LocaleFormatSettings, WindowHost->LocalState->VisitedAlertIDList);
     fLines = built.Lines;
     fNextAlertTime = built.Next;
 
@@ -376,7 +376,7 @@ void TAlertForm::BuildLines()
         item->setSizeHint(QSize(0, LineHeight));
     }
     if (built.Alert)
-        MainForm->SetSystrayData(ssAlertEvent);
+        WindowHost->SetSystrayState(ssAlertEvent);
     ui->LbAlerts->setFocus();
 }
 
@@ -403,7 +403,7 @@ void TAlertForm::ToggleTaskDone(const TVelkoTask &Task)
     const int id = Task.ID();
     const bool done = !Task.TaskDone();
     const QString delegatedBy = Task.DelegatedBy();
-    MainForm->ServiceWorker->Post(
+    WindowHost->ServiceWorker->Post(
         this,
         [id, done](TSystrayCommunicator &client) {
             TTaskDoneOutcome outcome;
@@ -446,8 +446,8 @@ void TAlertForm::BuJumpToClick()
 
 void TAlertForm::BuRefreshClick()
 {
-    MainForm->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
-        MainForm->CheckConnectedState(probe, true, true);
+    WindowHost->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+        WindowHost->ApplyConnectionCheck(probe, true, true);
         RefreshAlertList(false);
     });
 }
@@ -461,7 +461,7 @@ void TAlertForm::SetStayOnTop(bool Value)
             window->setFlags(flags);
         overrideWindowFlags(flags);
     }
-    MainForm->Config->SetAlertFormStayOnTop(Value);
+    WindowHost->Config->SetAlertFormStayOnTop(Value);
     IMStayOnTop_on->setVisible(Value);
     IMStayOnTop_off->setVisible(!Value);
     (Value ? IMStayOnTop_on : IMStayOnTop_off)->raise();
@@ -480,7 +480,7 @@ void TAlertForm::SetCompactView(bool Value)
     LaTime->setVisible(!Value);
     LayoutHeader();
 
-    MainForm->Config->SetAlertFormCompactView(Value);
+    WindowHost->Config->SetAlertFormCompactView(Value);
     if (isVisible()) {
         (Value ? ClockTimer_Compact : ClockTimer)->start();
         (Value ? ClockTimer : ClockTimer_Compact)->stop();
@@ -490,14 +490,14 @@ void TAlertForm::SetCompactView(bool Value)
 
 void TAlertForm::StorePositionAndSetCompactView(bool Value)
 {
-    MainForm->Config->SetAlertFormLeft(x());
-    MainForm->Config->SetAlertFormTop(y());
+    WindowHost->Config->SetAlertFormLeft(x());
+    WindowHost->Config->SetAlertFormTop(y());
     SetCompactView(Value);
 }
 
 void TAlertForm::PlaceWindow()
 {
-    const TConfig &config = *MainForm->Config;
+    const TConfig &config = *WindowHost->Config;
     switch (AlertPlacement(config.AlertOnScreenCenter(), config.AlertFormLeft(), config.AlertFormTop())) {
     case TAlertPlacement::ScreenCenter:
         SetScreenCenter(this);
@@ -533,7 +533,7 @@ void TAlertForm::ClockTick(QLabel *Clock)
 
 QString TAlertForm::ShortTime() const
 {
-    return TimeOf(Now()).toString(MainForm->LocaleFormatSettings.ShortTimeFormat);
+    return TimeOf(Now()).toString(WindowHost->LocaleFormatSettings->ShortTimeFormat);
 }
 
 void TAlertForm::showEvent(QShowEvent *event)
@@ -545,10 +545,10 @@ void TAlertForm::showEvent(QShowEvent *event)
 
 void TAlertForm::FormShow()
 {
-    TVelkoTaskList &list = *MainForm->VelkoAlertList;
+    TVelkoTaskList &list = *WindowHost->VelkoAlertList;
     list.SetFolderID(AlertFolderID);
     auto fetchAlerts = list.FetchJob(true);
-    MainForm->ServiceWorker->Post(
+    WindowHost->ServiceWorker->Post(
         this,
         [fetchAlerts](TSystrayCommunicator &client) {
             TShowFetch fetched;
@@ -557,11 +557,11 @@ void TAlertForm::FormShow()
             return fetched;
         },
         [this](const TShowFetch &fetched) {
-            MainForm->CheckConnectedState(fetched.Probe, false, false);
+            WindowHost->ApplyConnectionCheck(fetched.Probe, false, false);
             ApplyLoaded(fetched.Alerts);
         });
     LaTime->setText(QStringLiteral("  ") + ShortTime());
-    (MainForm->Config->AlertFormCompactView() ? ClockTimer_Compact : ClockTimer)->start();
+    (WindowHost->Config->AlertFormCompactView() ? ClockTimer_Compact : ClockTimer)->start();
 }
 
 bool TAlertForm::event(QEvent *event)
@@ -573,8 +573,8 @@ bool TAlertForm::event(QEvent *event)
 
 void TAlertForm::FormActivate()
 {
-    SetStayOnTop(MainForm->Config->AlertFormStayOnTop());
-    SetCompactView(MainForm->Config->AlertFormCompactView());
+    SetStayOnTop(WindowHost->Config->AlertFormStayOnTop());
+    SetCompactView(WindowHost->Config->AlertFormCompactView());
 }
 
 void TAlertForm::hideEvent(QHideEvent *event)
@@ -596,11 +596,11 @@ void TAlertForm::done(int r)
 
 void TAlertForm::FormClose()
 {
-    MainForm->SetSystrayData();
-    if (MainForm->Config->LogCheckEnabled())
-        MainForm->PostLogCheck();
-    MainForm->Config->SetAlertFormLeft(x());
-    MainForm->Config->SetAlertFormTop(y());
+    WindowHost->SetDefaultSystrayData();
+    if (WindowHost->Config->LogCheckEnabled())
+        WindowHost->RunLogCheck();
+    WindowHost->Config->SetAlertFormLeft(x());
+    WindowHost->Config->SetAlertFormTop(y());
 }
 
 bool TAlertForm::eventFilter(QObject *watched, QEvent *event)

@@ -4,9 +4,9 @@
 #include "UDialogTypes.h"
 #include "UDialogs.h"
 #include "ULocalState.h"
-#include "UMainForm.h"
 #include "UOwnerDraw.h"
 #include "UServiceWorker.h"
+#include "UWindowHost.h"
 
 #include "ui_ULogListForm.h"
 
@@ -43,7 +43,7 @@ TLogListForm::TLogListForm(QWidget *parent)
 {
     ui->setupUi(Body());
     SetClientSize(LogListClientSize);
-    SetConfig(MainForm->Config.get());
+    SetConfig(WindowHost->Config);
 
     QListWidget *list = ui->ClbLogList;
     list->setItemDelegate(new TCheckListBoxDelegate(list));
@@ -65,14 +65,14 @@ TLogListForm::~TLogListForm()
 
 void TLogListForm::RefreshList(bool pSetLogViewLastTime)
 {
-    MainForm->VelkoLogList->SetSetLogViewLastTime(pSetLogViewLastTime);
-    MainForm->ServiceWorker->Post(this, MainForm->VelkoLogList->FetchJob(),
-                                  [this](const TLogListFetch &fetched) { ApplyRefresh(fetched); });
+    WindowHost->VelkoLogList->SetSetLogViewLastTime(pSetLogViewLastTime);
+    WindowHost->ServiceWorker->Post(this, WindowHost->VelkoLogList->FetchJob(),
+                                    [this](const TLogListFetch &fetched) { ApplyRefresh(fetched); });
 }
 
 void TLogListForm::ApplyRefresh(const TLogListFetch &Fetched)
 {
-    TVelkoLogList &logs = *MainForm->VelkoLogList;
+    TVelkoLogList &logs = *WindowHost->VelkoLogList;
     const TVelkoResponse response = logs.Apply(Fetched);
     if (response.Code() != 0) {
         ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
@@ -107,12 +107,12 @@ void TLogListForm::showEvent(QShowEvent *event)
 
 void TLogListForm::FormShow()
 {
-    TVelkoLogList &logs = *MainForm->VelkoLogList;
+    TVelkoLogList &logs = *WindowHost->VelkoLogList;
     logs.SetSetLogViewLastTime(false);
     auto fetchSeen = logs.FetchJob();
     logs.SetSetLogViewLastTime(true);
     auto fetchRefresh = logs.FetchJob();
-    MainForm->ServiceWorker->Post(
+    WindowHost->ServiceWorker->Post(
         this,
         [fetchSeen, fetchRefresh](TSystrayCommunicator &client) {
             TShowFetch fetched;
@@ -122,10 +122,10 @@ void TLogListForm::FormShow()
             return fetched;
         },
         [this](const TShowFetch &fetched) {
-            MainForm->CheckConnectedState(fetched.Probe, false, false);
-            TVelkoLogList &logs = *MainForm->VelkoLogList;
+            WindowHost->ApplyConnectionCheck(fetched.Probe, false, false);
+            TVelkoLogList &logs = *WindowHost->VelkoLogList;
             if (logs.Apply(fetched.Seen).Code() == 0)
-                AddToSeen(logs, MainForm->LocalState->LogIDList);
+                AddToSeen(logs, WindowHost->LocalState->LogIDList);
             ApplyRefresh(fetched.Refresh);
         });
 }
@@ -146,9 +146,9 @@ void TLogListForm::FormClose()
             readIds.append(DateToIDString(LineLog(line).Created()));
     }
     // The main form carries the rest, as the window may be gone by the time the service answered.
-    TMainForm *mainForm = MainForm;
-    mainForm->ServiceWorker->Post(
-        mainForm,
+    TWindowHost *host = WindowHost;
+    host->ServiceWorker->Post(
+        host->Owner,
         [](TSystrayCommunicator &client) {
             try {
                 client.DeleteReadLogs();
@@ -156,10 +156,10 @@ void TLogListForm::FormClose()
                 // the read events stay on the service until the next close
             }
         },
-        [mainForm, readIds] {
+        [host, readIds] {
             for (const QString &id : readIds)
-                mainForm->LocalState->LogIDList.removeAll(id);
-            mainForm->PostLogCheck();
+                host->LocalState->LogIDList.removeAll(id);
+            host->RunLogCheck();
         });
 }
 
@@ -169,7 +169,7 @@ void TLogListForm::ClbLogListClickCheck(QListWidgetItem *line)
 {
     const int id = LineLog(line).ID();
     const bool read = line->checkState() == Qt::Checked;
-    MainForm->ServiceWorker->Post(
+    WindowHost->ServiceWorker->Post(
         this,
         [id, read](TSystrayCommunicator &client) { RaiseOnServiceFailure(client.MarkLogRead(id, read)); },
         [] {});
@@ -185,9 +185,9 @@ void TLogListForm::BuRefreshClick()
     if (fBusy)
         return;
     SetBusy(true);
-    MainForm->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+    WindowHost->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
         SetBusy(false);
-        MainForm->CheckConnectedState(probe, true, true);
+        WindowHost->ApplyConnectionCheck(probe, true, true);
         RefreshList(true);
     });
 }

@@ -23,6 +23,7 @@
 #include "UVelkoLogList.h"
 #include "UVelkoTaskList.h"
 #include "UWatcherLogic.h"
+#include "UWindowHost.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -205,6 +206,8 @@ TMainForm::TMainForm(QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    if (WindowHost == fWindowHost.get())
+        WindowHost = nullptr;
     FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;
@@ -334,7 +337,28 @@ void TMainForm::FormCreate()
         for (const TUnreadableFile &file : LocalState->UnreadableFiles())
             ReportUnreadableFile(file);
     });
+    RunStep([this] { ShareWithWindows(); });
     RunStep([this] { StartTimer->start(); });
+}
+
+void TMainForm::ShareWithWindows()
+{
+    fWindowHost = std::make_unique<TWindowHost>();
+    TWindowHost &host = *fWindowHost;
+    host.Owner = this;
+    host.Config = Config.get();
+    host.ServiceWorker = ServiceWorker.get();
+    host.VelkoLogList = VelkoLogList.get();
+    host.VelkoAlertList = VelkoAlertList.get();
+    host.LocalState = LocalState.get();
+    host.LocaleFormatSettings = &LocaleFormatSettings;
+    host.ApplyConnectionCheck = [this](const TConnectionProbe &probe, bool show, bool abort) {
+        CheckConnectedState(probe, show, abort);
+    };
+    host.RunLogCheck = [this] { PostLogCheck(); };
+    host.SetSystrayState = [this](TSystrayState state) { SetSystrayData(state); };
+    host.SetDefaultSystrayData = [this] { SetSystrayData(); };
+    WindowHost = fWindowHost.get();
 }
 
 void TMainForm::SignIn()

@@ -30,6 +30,7 @@ class TAlertForm;
 class TLocalState;
 class TLogListForm;
 class TVelkoTask;
+struct TWindowHost;
 class TUnreadableFile;
 class TUpgradeOrchestrator;
 class TVelkoLogList;
@@ -190,6 +191,8 @@ private:
     // The close step's files; nothing once the end was requested during start-up.
     void SaveStateFiles();
     void FormDestroy();
+    // What the windows use of this form, once start-up has made it.
+    void ShareWithWindows();
     void CreateMenu();
     void ApplyTrayLook();
     void ShowTrayBalloon();
@@ -206,6 +209,7 @@ private:
     bool fStopped = false;
     bool fMainFormVisible = false;
     bool fNoTrayReported = false;
+    std::unique_ptr<TWindowHost> fWindowHost;
     TServiceJob fLogCheckJob;
     TServiceJob fAlertCheckJob;
     TServiceJob fCheckConnectionJob;

@@ -1,0 +1,3 @@
+#include "UWindowHost.h"
+
+TWindowHost *WindowHost = nullptr;

@@ -1,0 +1,38 @@
+#pragma once
+// What the main windows use of the program's hub. The main form fills it once its start-up has made the
+// settings, the service worker, the lists and the local state, so that the windows depend on this view and
+// not on the main form that creates them.
+
+#include "UDateTime.h"
+#include "UTypes.h"
+
+#include <functional>
+
+class QObject;
+class TConfig;
+class TLocalState;
+class TServiceWorker;
+class TVelkoLogList;
+class TVelkoTaskList;
+struct TConnectionProbe;
+
+struct TWindowHost {
+    QObject *Owner = nullptr; // lives as long as the program: a context for work that outlives a window
+    TConfig *Config = nullptr;
+    TServiceWorker *ServiceWorker = nullptr;
+    TVelkoLogList *VelkoLogList = nullptr;
+    TVelkoTaskList *VelkoAlertList = nullptr;
+    TLocalState *LocalState = nullptr;
+    const TFormatSettings *LocaleFormatSettings = nullptr;
+    // The connection check's outcome, applied as the main form does (balloons, message, silent abort).
+    std::function<void(const TConnectionProbe &Probe, bool ShowInformation, bool NeedAbort)>
+        ApplyConnectionCheck;
+    // The log check as a job of its own.
+    std::function<void()> RunLogCheck;
+    // The tray in the given state, or recomputed in its default look.
+    std::function<void(TSystrayState State)> SetSystrayState;
+    std::function<void()> SetDefaultSystrayData;
+};
+
+// The program's host while its main form exists; null otherwise.
+extern TWindowHost *WindowHost;
