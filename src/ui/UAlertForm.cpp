@@ -207,14 +207,7 @@ public:
 private:
     static bool Highlighted(const QStyleOptionViewItem &option)
     {
-        TOwnerDrawState state = 0;
-        if (option.state & QStyle::State_Selected)
-            state |= odSelected;
-        if (option.state & QStyle::State_HasFocus)
-            state |= odFocused;
-        if (!(option.state & QStyle::State_Enabled))
-            state |= odDisabled;
-        return IsCheckListRowHighlighted(state, option.widget && option.widget->hasFocus());
+        return IsCheckListRowHighlighted(ViewItemState(option), option.widget && option.widget->hasFocus());
     }
 
     static QColor TextColour(TAlertMarker marker)

@@ -58,10 +58,7 @@ TLogListForm::TLogListForm(QWidget *parent)
     connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
 }
 
-TLogListForm::~TLogListForm()
-{
-    SetBusy(false); // a refresh whose answer never came must not leave the wait cursor behind
-}
+TLogListForm::~TLogListForm() = default; // a refresh whose answer never came puts the cursor back too
 
 void TLogListForm::RefreshList(bool pSetLogViewLastTime)
 {
@@ -182,24 +179,12 @@ void TLogListForm::ClbLogListDblClick(QListWidgetItem *line)
 
 void TLogListForm::BuRefreshClick()
 {
-    if (fBusy)
+    if (fBusy.Busy())
         return;
-    SetBusy(true);
+    fBusy.Begin(ui->BuRefresh);
     WindowHost->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
-        SetBusy(false);
+        fBusy.End();
         WindowHost->ApplyConnectionCheck(probe, true, true);
         RefreshList(true);
     });
-}
-
-void TLogListForm::SetBusy(bool Busy)
-{
-    if (fBusy == Busy)
-        return;
-    fBusy = Busy;
-    ui->BuRefresh->setEnabled(!Busy);
-    if (Busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
 }

@@ -4,6 +4,7 @@
 // events on the service. Every line keeps the event it was built from, so a click always means that event
 // even after the watcher reloaded the main form's list.
 
+#include "UBusyCommand.h"
 #include "UFramedForm.h"
 #include "UVelkoLogList.h"
 
@@ -43,10 +44,8 @@ private:
     void ApplyRefresh(const TLogListFetch &Fetched);
     // The event a line was built from.
     const TVelkoLog &LineLog(const QListWidgetItem *line) const;
-    // While the user's refresh runs: the wait cursor, and the button disabled.
-    void SetBusy(bool Busy);
 
     std::unique_ptr<Ui::TLogListForm> ui;
     std::vector<TVelkoLog> fLogs; // one per line, in line order
-    bool fBusy = false;
+    TBusyCommand fBusy;           // "Refresh list", while the user's refresh runs
 };

@@ -54,18 +54,6 @@ void DrawDisabledMenuItem(const TMenuItemData &Sender, QPainter *Canvas, const Q
     TextOut(Canvas, Rect.x() + 25, Rect.y() + 5, Sender.Caption, Qt::NoBrush);
 }
 
-TOwnerDrawState ViewItemState(const QStyleOptionViewItem &option)
-{
-    TOwnerDrawState state = 0;
-    if (option.state & QStyle::State_Selected)
-        state |= odSelected;
-    if (option.state & QStyle::State_HasFocus)
-        state |= odFocused;
-    if (!(option.state & QStyle::State_Enabled))
-        state |= odDisabled;
-    return state;
-}
-
 } // namespace
 
 QString PopupImageName(int Tag, bool Selected)
@@ -138,6 +126,18 @@ void CommonPopupMenuDrawItem_Line(QPainter *Canvas, const QRect &Rect, bool Sele
 void CommonPopupMenuMeasureItem_Line(int &Height)
 {
     Height = MenuLineHeight;
+}
+
+TOwnerDrawState ViewItemState(const QStyleOptionViewItem &option)
+{
+    TOwnerDrawState state = 0;
+    if (option.state & QStyle::State_Selected)
+        state |= odSelected;
+    if (option.state & QStyle::State_HasFocus)
+        state |= odFocused;
+    if (!(option.state & QStyle::State_Enabled))
+        state |= odDisabled;
+    return state;
 }
 
 bool IsCheckListRowHighlighted(TOwnerDrawState State, bool ListHasFocus)

@@ -43,6 +43,9 @@ void CommonPopupMenuMeasureItem(const TMenuItemData &Sender, int &Width, int &He
 void CommonPopupMenuDrawItem_Line(QPainter *Canvas, const QRect &Rect, bool Selected);
 void CommonPopupMenuMeasureItem_Line(int &Height);
 
+// The owner-draw state of a view item as its style option gives it.
+TOwnerDrawState ViewItemState(const QStyleOptionViewItem &option);
+
 // Whether a check-list row is drawn highlighted: only some exact state sets count.
 bool IsCheckListRowHighlighted(TOwnerDrawState State, bool ListHasFocus);
 

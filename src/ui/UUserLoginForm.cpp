@@ -63,7 +63,7 @@ void TUserLoginForm::MakeLink(QLabel *label, void (TUserLoginForm::*handler)())
 
 void TUserLoginForm::done(int r)
 {
-    if (fBusy)
+    if (fBusy.Busy())
         return; // the service is being asked; the answer decides
     if (r == mrOk)
         r = FormClose();
@@ -176,14 +176,14 @@ int TUserLoginForm::FormClose()
 bool TUserLoginForm::CredentialsAccepted()
 {
     fWorker->RefreshAuthentication(fConfig.Username(), fConfig.Password(), fConfig.ServiceURL());
-    SetBusy(true);
-    const auto notBusy = qScopeGuard([this] { SetBusy(false); });
+    fBusy.Begin(ui->BuOk);
+    const auto notBusy = qScopeGuard([this] { fBusy.End(); });
     // Any other error goes on to the program's error report; the window stays open then too.
     try {
         fWorker->Wait([](TSystrayCommunicator &client) { client.GetUserID(); });
         return true;
     } catch (const TSystrayCommunicationException &e) {
-        SetBusy(false);
+        fBusy.End();
         if (e.Code() == TransportFailureCode) {
             ShowMessage(mtError, e.Message());
         } else {
@@ -192,16 +192,4 @@ bool TUserLoginForm::CredentialsAccepted()
         }
     }
     return false;
-}
-
-void TUserLoginForm::SetBusy(bool Busy)
-{
-    if (fBusy == Busy)
-        return;
-    fBusy = Busy;
-    ui->BuOk->setEnabled(!Busy);
-    if (Busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
 }

@@ -3,6 +3,7 @@
 // stored in the settings at once and, when the service worker exists, proved by one call before the window
 // closes (the window stays responsive meanwhile); a refused login keeps the window open for another try.
 
+#include "UBusyCommand.h"
 #include "UFramedForm.h"
 
 #include <memory>
@@ -51,12 +52,10 @@ private:
     int FormClose();
     // Whether the credentials are proved by the service; reports a refusal and keeps the window open.
     bool CredentialsAccepted();
-    // While the service is asked: the wait cursor, and OK disabled.
-    void SetBusy(bool Busy);
     void MakeLink(QLabel *label, void (TUserLoginForm::*handler)());
 
     std::unique_ptr<Ui::TUserLoginForm> ui;
     TConfig &fConfig;
     TServiceWorker *fWorker;
-    bool fBusy = false;
+    TBusyCommand fBusy; // OK, while the service is asked
 };

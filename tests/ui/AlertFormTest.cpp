@@ -23,12 +23,6 @@ namespace {
 
 std::unique_ptr<FakeService> gService;
 
-QString Field(const FakeRequest &request, const QString &element)
-{
-    const QRegularExpression pattern(QStringLiteral("<%1[^>]*>([^<]*)</%1>").arg(element));
-    return pattern.match(QString::fromUtf8(request.Body)).captured(1);
-}
-
 // The calls the service received after the first `from`; "SetTaskDone(201,true)" with its arguments.
 QStringList Calls(qsizetype from)
 {
@@ -37,7 +31,7 @@ QStringList Calls(qsizetype from)
     for (qsizetype i = from; i < requests.size(); ++i) {
         const FakeRequest &request = requests[i];
         if (request.Operation == "SetTaskDone")
-            calls.append("SetTaskDone(" + Field(request, "TaskID") + "," + Field(request, "Done") + ")");
+            calls.append("SetTaskDone(" + request.Field("TaskID") + "," + request.Field("Done") + ")");
         else
             calls.append(request.Operation);
     }

@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,13 +22,6 @@
 namespace {
 
 std::unique_ptr<FakeService> gService;
-
-// The text of an element of a request's body; empty when it has none.
-QString Field(const FakeRequest &request, const QString &element)
-{
-    const QRegularExpression pattern(QStringLiteral("<%1[^>]*>([^<]*)</%1>").arg(element));
-    return pattern.match(QString::fromUtf8(request.Body)).captured(1);
-}
 
 // The calls the service received after the first `from`, with the arguments that tell them apart:
 // "GetLogs(true)" for a call that records the user's view, "MarkLogRead(2,true)".
@@ -40,9 +32,9 @@ QStringList Calls(qsizetype from)
     for (qsizetype i = from; i < requests.size(); ++i) {
         const FakeRequest &request = requests[i];
         if (request.Operation == "GetLogs")
-            calls.append("GetLogs(" + Field(request, "SetLogViewLastTime") + ")");
+            calls.append("GetLogs(" + request.Field("SetLogViewLastTime") + ")");
         else if (request.Operation == "MarkLogRead")
-            calls.append("MarkLogRead(" + Field(request, "LogID") + "," + Field(request, "Read") + ")");
+            calls.append("MarkLogRead(" + request.Field("LogID") + "," + request.Field("Read") + ")");
         else
             calls.append(request.Operation);
     }

@@ -1,5 +1,7 @@
 #include "FakeService.h"
 
+#include <QRegularExpression>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -244,4 +246,10 @@ QList<FakeRequest> FakeService::Requests() const
                          request.value("body").toString().toUtf8()});
     }
     return requests;
+}
+
+QString FakeRequest::Field(const QString &element) const
+{
+    const QRegularExpression pattern(QStringLiteral("<%1[^>]*>([^<]*)</%1>").arg(element));
+    return pattern.match(QString::fromUtf8(Body)).captured(1);
 }

@@ -44,6 +44,9 @@ struct FakeRequest {
     QString Operation;
     QString SoapAction;
     QByteArray Body;
+
+    // The text of an element of the body ("TaskID", "Read", ...); empty when it has none.
+    QString Field(const QString &element) const;
 };
 
 class FakeService {
