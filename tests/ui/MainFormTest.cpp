@@ -333,10 +333,7 @@ private slots:
     {
         fHome->WriteSettings(kUser, kPassword);
         TMainForm form;
-        form.FormCreate();
-        QTest::qWait(150);
-        form.LogCheckTimer->stop();
-        form.AlertCheckTimer->stop();
+        StartWithWatchersStopped(form);
         gService->Control("drop", {{"operation", "GetUserID"}});
         CheckConnection(form, false, false);
         QVERIFY(form.MiCheckConnection->isVisible());
@@ -424,10 +421,7 @@ private slots:
         fHome->WriteSettings(kUser, kPassword);
         {
             TMainForm form;
-            form.FormCreate();
-            QTest::qWait(150);
-            form.LogCheckTimer->stop();
-            form.AlertCheckTimer->stop();
+            StartWithWatchersStopped(form);
             QSignalSpy shown(&form, &TMainForm::TrayBalloonShown);
             form.LogCheckTimerTimer();
             QVERIFY(shown.wait(5000));
@@ -445,10 +439,7 @@ private slots:
         gService->Control("log-event",
                           {{"user", kUser}, {"logClass", 1}, {"changeType", 1}, {"taskTitle", "New one"}});
         TMainForm form;
-        form.FormCreate();
-        QTest::qWait(150);
-        form.LogCheckTimer->stop();
-        form.AlertCheckTimer->stop();
+        StartWithWatchersStopped(form);
         QSignalSpy shown(&form, &TMainForm::TrayBalloonShown);
         form.LogCheckTimerTimer();
         QVERIFY(shown.wait(5000));
@@ -461,10 +452,7 @@ private slots:
     {
         fHome->WriteSettings(kUser, kPassword);
         TMainForm form;
-        form.FormCreate();
-        QTest::qWait(150);
-        form.LogCheckTimer->stop();
-        form.AlertCheckTimer->stop();
+        StartWithWatchersStopped(form);
         form.Config->SetAlertBefore(30); // task 201 is due in 12 minutes
 
         form.AlertCheckTimerTimer();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -84,8 +85,9 @@ private:
         if (!dialog || dialog->property(kAnswered).toBool())
             return;
         dialog->setProperty(kAnswered, true);
-        connect(dialog, &QDialog::finished, dialog, [dialog] { dialog->setProperty(kAnswered, false); },
-                Qt::SingleShotConnection);
+        connect(
+            dialog, &QDialog::finished, dialog, [dialog] { dialog->setProperty(kAnswered, false); },
+            Qt::SingleShotConnection);
         SeenDialog seen{QString::fromLatin1(dialog->metaObject()->className()), {}, {}};
         if (auto *label = dialog->findChild<QLabel *>("LaMessage"))
             seen.Text = label->text();
@@ -137,6 +139,15 @@ inline const char *kPassword = "s3cret & <pass>";
 inline void CheckConnection(TMainForm &form, bool showInformation, bool needAbort)
 {
     form.CheckConnectedState(form.ServiceWorker->Wait(&ProbeConnection), showInformation, needAbort);
+}
+
+// The start-up and the start timer's tick, with both watchers stopped so that the test ticks them itself.
+inline void StartWithWatchersStopped(TMainForm &form)
+{
+    form.FormCreate();
+    QTest::qWait(150);
+    form.LogCheckTimer->stop();
+    form.AlertCheckTimer->stop();
 }
 
 // Same picture as a resource file.
