@@ -173,7 +173,9 @@ bool TUpgradeOrchestrator::CheckForUpgrade(bool ShowErrorMessage)
         [command] { command->Abort(); });
     if (rc != crSuccess) {
         if (ShowErrorMessage)
-            ShowMessage(mtError, Tr("Communication error!") + QLatin1Char(' ') + Tr("Error code") +
+            ShowMessage(mtError, Tr(QT_TRANSLATE_NOOP("TUpgradeOrchestrator", "Communication error!")) +
+                                     QLatin1Char(' ') +
+                                     Tr(QT_TRANSLATE_NOOP("TUpgradeOrchestrator", "Error code")) +
                                      QStringLiteral(": ") + QString::number(rc));
         return false;
     }
@@ -182,8 +184,10 @@ bool TUpgradeOrchestrator::CheckForUpgrade(bool ShowErrorMessage)
     if (!command->HasNewVersion())
         return false;
     const QString text =
-        Tr("New version (%1) is available from the Zentrio Notifier! The program will download "
-           "the updates, because they always run the latest version.")
+        Tr(QT_TRANSLATE_NOOP(
+               "TUpgradeOrchestrator",
+               "New version (%1) is available from the Zentrio Notifier! The program will download "
+               "the updates, because they always run the latest version."))
             .arg(command->NewVersion());
     // The program always runs the newest version: declining the download ends it.
     if (!ShowMessage(mtInformation, text, QString(), obCancel)) {
@@ -234,7 +238,7 @@ QString TUpgradeOrchestrator::UnpackUpgrader(const QString &ArchiveFile, const Q
     QFile::remove(ArchiveFile);
     const QString upgrader = ConcatFileName(Folder, UpgraderName);
     if (!QFileInfo::exists(upgrader)) {
-        fFailureReason = Tr("The download holds no upgrader.");
+        fFailureReason = Tr(QT_TRANSLATE_NOOP("TUpgradeOrchestrator", "The download holds no upgrader."));
         return QString();
     }
     // Downloaded code runs only with the publisher's valid signature beside it.
@@ -257,7 +261,9 @@ void TUpgradeOrchestrator::DownloadBegin(THTTPS *Sender, TWorkMode AWorkMode, in
         return;
     fProgressForm = std::make_unique<TProgressForm>();
     fProgressForm->show();
-    fProgressForm->StartProgress(Tr("Zentrio Notifier downloading..."), ProgressValue(fNewVersionSize));
+    fProgressForm->StartProgress(
+        Tr(QT_TRANSLATE_NOOP("TUpgradeOrchestrator", "Zentrio Notifier downloading...")),
+        ProgressValue(fNewVersionSize));
 }
 
 void TUpgradeOrchestrator::DownloadProgress(THTTPS *Sender, TWorkMode AWorkMode, int64_t AWorkCount)

@@ -40,21 +40,23 @@ QString Tr(const char *text)
 QString BadLinesReason(qsizetype firstLine, qsizetype count)
 {
     if (count == 1)
-        return Tr("line %1 cannot be read").arg(firstLine);
-    return Tr("line %1 and %2 more cannot be read").arg(firstLine).arg(count - 1);
+        return Tr(QT_TRANSLATE_NOOP("TLocalState", "line %1 cannot be read")).arg(firstLine);
+    return Tr(QT_TRANSLATE_NOOP("TLocalState", "line %1 and %2 more cannot be read"))
+        .arg(firstLine)
+        .arg(count - 1);
 }
 
 // Why the existing file cannot be read whole; empty when its lines were read.
 QString LinesOrReason(const QString &path, QStringList &lines)
 {
     if (QFileInfo(path).isDir())
-        return Tr("it is a folder");
+        return Tr(QT_TRANSLATE_NOOP("TLocalState", "it is a folder"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Tr("it cannot be opened: %1").arg(file.errorString());
+        return Tr(QT_TRANSLATE_NOOP("TLocalState", "it cannot be opened: %1")).arg(file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Tr("it cannot be read: %1").arg(file.errorString());
+        return Tr(QT_TRANSLATE_NOOP("TLocalState", "it cannot be read: %1")).arg(file.errorString());
     lines = SplitLines(bytes);
     return QString();
 }

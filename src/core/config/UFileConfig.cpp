@@ -85,8 +85,10 @@ std::optional<QString> BadLinesReason(const QList<qsizetype> &badLines)
     if (badLines.isEmpty())
         return std::nullopt;
     if (badLines.size() == 1)
-        return Tr("line %1 cannot be read").arg(badLines.first());
-    return Tr("%1 lines cannot be read, the first is line %2").arg(badLines.size()).arg(badLines.first());
+        return Tr(QT_TRANSLATE_NOOP("TFileConfig", "line %1 cannot be read")).arg(badLines.first());
+    return Tr(QT_TRANSLATE_NOOP("TFileConfig", "%1 lines cannot be read, the first is line %2"))
+        .arg(badLines.size())
+        .arg(badLines.first());
 }
 } // namespace
 
@@ -123,12 +125,12 @@ std::optional<QString> TIniText::Load(const QString &path)
     if (!file.exists())
         return std::nullopt;
     if (QFileInfo(path).isDir())
-        return Tr("it is a folder");
+        return Tr(QT_TRANSLATE_NOOP("TFileConfig", "it is a folder"));
     if (!file.open(QIODevice::ReadOnly))
-        return Tr("it cannot be opened: %1").arg(file.errorString());
+        return Tr(QT_TRANSLATE_NOOP("TFileConfig", "it cannot be opened: %1")).arg(file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Tr("it cannot be read: %1").arg(file.errorString());
+        return Tr(QT_TRANSLATE_NOOP("TFileConfig", "it cannot be read: %1")).arg(file.errorString());
     QList<qsizetype> badLines;
     const QList<QByteArray> lines = SplitRawLines(bytes);
     for (qsizetype i = 0; i < lines.size(); ++i) {

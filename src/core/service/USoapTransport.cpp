@@ -30,7 +30,8 @@ void InitCurlOnce()
 {
     static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (init != CURLE_OK)
-        throw ESOAPHTTPException(Tr("The network library cannot start: %1").arg(curl_easy_strerror(init)));
+        throw ESOAPHTTPException(Tr(QT_TRANSLATE_NOOP("SOAP", "The network library cannot start: %1"))
+                                     .arg(curl_easy_strerror(init)));
 }
 
 struct TAnswerSink {
@@ -93,7 +94,8 @@ void TrustExtraCertificates(CURL *c, const QString &extraCaFile, QByteArray &bun
     if (extraCaFile.isEmpty())
         return; // the system's certificates, which libcurl keeps parsed from call to call
     if (!QFile(extraCaFile).open(QIODevice::ReadOnly))
-        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read.").arg(extraCaFile));
+        throw ESOAPHTTPException(
+            Tr(QT_TRANSLATE_NOOP("SOAP", "The certificate file %1 cannot be read.")).arg(extraCaFile));
     char *systemFolder = nullptr;
     curl_easy_getinfo(c, CURLINFO_CAPATH, &systemFolder);
     if (systemFolder && QFileInfo(QString::fromLocal8Bit(systemFolder)).isDir()) {
@@ -105,7 +107,8 @@ void TrustExtraCertificates(CURL *c, const QString &extraCaFile, QByteArray &bun
     curl_easy_getinfo(c, CURLINFO_CAINFO, &systemBundle);
     if (!TrustedCertificateBundle(systemBundle ? QString::fromLocal8Bit(systemBundle) : QString(),
                                   extraCaFile, bundle))
-        throw ESOAPHTTPException(Tr("The certificate file %1 cannot be read.").arg(extraCaFile));
+        throw ESOAPHTTPException(
+            Tr(QT_TRANSLATE_NOOP("SOAP", "The certificate file %1 cannot be read.")).arg(extraCaFile));
     curl_blob blob{bundle.data(), size_t(bundle.size()), CURL_BLOB_NOCOPY};
     curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
 }
@@ -116,7 +119,7 @@ QString FailureText(CURLcode code, const char *errorBuffer)
     const QString detail = QString::fromUtf8(errorBuffer).trimmed();
     if (!detail.isEmpty() && detail != text)
         text += QStringLiteral(": ") + detail;
-    return Tr("The service cannot be reached: %1").arg(text);
+    return Tr(QT_TRANSLATE_NOOP("SOAP", "The service cannot be reached: %1")).arg(text);
 }
 
 // Where and how the call may go: only http(s), TLS 1.2 or newer with peer and host verified, bounded waits,
@@ -164,12 +167,12 @@ TSoapHttpAnswer TSoapTransport::Post(const TSoapPostOptions &options, const QByt
                                      const QString &soapAction)
 {
     if (fAborted)
-        throw ESOAPHTTPException(Tr("The call was aborted."));
+        throw ESOAPHTTPException(Tr(QT_TRANSLATE_NOOP("SOAP", "The call was aborted.")));
     InitCurlOnce();
     if (!fCurl)
         fCurl = curl_easy_init();
     if (!fCurl)
-        throw ESOAPHTTPException(Tr("The network library cannot start."));
+        throw ESOAPHTTPException(Tr(QT_TRANSLATE_NOOP("SOAP", "The network library cannot start.")));
     CURL *c = static_cast<CURL *>(fCurl);
     // Every option goes back to its default after the call, so nothing points at this call's buffers; the
     // open connection stays in the handle.
@@ -207,16 +210,18 @@ TSoapHttpAnswer TSoapTransport::Post(const TSoapPostOptions &options, const QByt
 
     const CURLcode code = curl_easy_perform(c);
     if (sink.Exceeded || code == CURLE_FILESIZE_EXCEEDED)
-        throw ESOAPHTTPException(
-            Tr("The service's answer is larger than %1 MB.").arg(options.MaxAnswerSize / (1024 * 1024)));
+        throw ESOAPHTTPException(Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer is larger than %1 MB."))
+                                     .arg(options.MaxAnswerSize / (1024 * 1024)));
     if (fAborted)
-        throw ESOAPHTTPException(Tr("The call was aborted."));
+        throw ESOAPHTTPException(Tr(QT_TRANSLATE_NOOP("SOAP", "The call was aborted.")));
     if (watch.Overdue)
         throw ESOAPHTTPException(
-            Tr("The service's answer did not arrive within %1 seconds: time-out.").arg(options.Deadline));
+            Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer did not arrive within %1 seconds: time-out."))
+                .arg(options.Deadline));
     if (watch.Stalled)
         throw ESOAPHTTPException(
-            Tr("The service sent no data for %1 seconds: time-out.").arg(options.NoDataTimeout));
+            Tr(QT_TRANSLATE_NOOP("SOAP", "The service sent no data for %1 seconds: time-out."))
+                .arg(options.NoDataTimeout));
     if (code != CURLE_OK)
         throw ESOAPHTTPException(FailureText(code, errorBuffer));
 

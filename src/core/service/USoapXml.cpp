@@ -86,7 +86,8 @@ void RaiseFaultIn(const xmlNode *content)
     const QString code = faultCode ? TextOf(faultCode).trimmed() : QString();
     QString message = faultString ? TextOf(faultString) : QString();
     if (message.isEmpty())
-        message = Tr("The service reported a fault without a text (%1).").arg(code);
+        message =
+            Tr(QT_TRANSLATE_NOOP("SOAP", "The service reported a fault without a text (%1).")).arg(code);
     throw ERemotableException(message, code);
 }
 
@@ -99,8 +100,8 @@ QString ElementText(const xmlNode *parent, const char *name, bool &present)
 
 [[noreturn]] void RaiseBadValue(const char *name, const QString &text)
 {
-    RaiseBadAnswer(
-        Tr("The service's answer holds an invalid %1: \"%2\".").arg(QString::fromUtf8(name), text));
+    RaiseBadAnswer(Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer holds an invalid %1: \"%2\"."))
+                       .arg(QString::fromUtf8(name), text));
 }
 
 // A date-time shaped text whose year is 0 or less: a stand-in for "no date" rather than a moment.
@@ -287,18 +288,19 @@ TSoapAnswerReader::TSoapAnswerReader(const QByteArray &answer, const char *outpu
     : fDoc(ParseDocument(answer))
 {
     if (!fDoc)
-        RaiseBadAnswer(Tr("The service's answer is not readable XML."));
+        RaiseBadAnswer(Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer is not readable XML.")));
     const xmlNode *content = BodyContent(fDoc.get());
     if (!content)
-        RaiseBadAnswer(Tr("The service's answer is not a SOAP message."));
+        RaiseBadAnswer(Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer is not a SOAP message.")));
     RaiseFaultIn(content);
     const QString expected = QString::fromUtf8(outputElement);
     if (!HasLocalName(content, outputElement))
-        RaiseBadAnswer(
-            Tr("The service answered with %1 instead of %2.").arg(FromXml(content->name), expected));
+        RaiseBadAnswer(Tr(QT_TRANSLATE_NOOP("SOAP", "The service answered with %1 instead of %2."))
+                           .arg(FromXml(content->name), expected));
     const QString actualNs = content->ns ? FromXml(content->ns->href) : QString();
     if (actualNs != ns)
-        RaiseBadAnswer(Tr("The service answered %1 in the namespace \"%2\".").arg(expected, actualNs));
+        RaiseBadAnswer(Tr(QT_TRANSLATE_NOOP("SOAP", "The service answered %1 in the namespace \"%2\"."))
+                           .arg(expected, actualNs));
     fOutput = content;
 }
 

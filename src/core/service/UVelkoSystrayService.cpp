@@ -46,7 +46,8 @@ void WriteStatusLog(xmlNode *parent, const TStatusLog &log)
 TResponse ReadResponseFields(const xmlNode *element)
 {
     if (!FindChild(element, "Code"))
-        throw ESOAPResponseException(Tr("The service's answer lacks its response code."));
+        throw ESOAPResponseException(
+            Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer lacks its response code.")));
     TResponse response;
     ReadField(element, "Code", response.Code);
     ReadField(element, "Text", response.Text);
@@ -57,7 +58,8 @@ TResponse ReadResponse(const xmlNode *output)
 {
     const xmlNode *response = FindChild(output, "Response");
     if (!response)
-        throw ESOAPResponseException(Tr("The service's answer lacks its Response."));
+        throw ESOAPResponseException(
+            Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer lacks its Response.")));
     return ReadResponseFields(response);
 }
 
@@ -241,8 +243,9 @@ private:
             fRIO->Post(writer.ToUtf8(), QString::fromUtf8(SoapActionPrefix) + QString::fromUtf8(operation));
         if (http.Status < 200 || http.Status > 299) {
             TSoapAnswerReader::RaiseIfFault(http.Body);
-            throw ESOAPHTTPException(Tr("The service answered with HTTP status %1.").arg(http.Status),
-                                     http.Status);
+            throw ESOAPHTTPException(
+                Tr(QT_TRANSLATE_NOOP("SOAP", "The service answered with HTTP status %1.")).arg(http.Status),
+                http.Status);
         }
         const QByteArray outputName = QByteArray(operation) + "Response";
         const TSoapAnswerReader reader(http.Body, outputName.constData(), VelkoSystrayNamespace());
