@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTimer;
 class TConfig;
@@ -24,6 +25,7 @@ class TLocalState;
 class TServiceWorker;
 class TVelkoTaskList;
 struct TConnectionProbe;
+struct TStatusLog;
 
 // What time tracking reads from, and asks of, the window and the program. Filled once by the window.
 struct TTimeTrackingHost {
@@ -183,7 +185,6 @@ signals:
 
 private:
     struct TPrivate;
-    // ... see UTimeTracking.cpp
     void Emit();
     QString TimeText(TDateTime value) const;
     QString TaskNameOfIndex(int index) const;
@@ -193,6 +194,8 @@ private:
     void SaveStatusLogData();
     void PostUpload();
     void PostDownload(bool force);
+    void ApplyDownload(const std::vector<TStatusLog> &logs, bool Force);
+    void TakeOver(const TStatusLogRecord &log);
 
     TTimeTrackingHost fHost;
 

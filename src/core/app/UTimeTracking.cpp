@@ -1,0 +1,711 @@
+#include "UTimeTracking.h"
+
+#include "UConfig.h"
+#include "ULocalState.h"
+#include "UServiceWorker.h"
+#include "UVelkoTaskList.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int kStatusInterval = 1000;
+constexpr int kDisplayInfoInterval = 5000;
+constexpr int kUploadRetryInterval = 30 * 60 * 1000;
+constexpr int kDownloadInterval = 60 * 1000;
+constexpr TDateTime kSecond = 1.0 / 86400.0;
+constexpr TDateTime kShortestRecordedPeriod = 30 * kSecond;
+// Dates that travel through the service or the file may lose their milliseconds.
+constexpr TDateTime kSameMoment = kSecond;
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TTimeTracking", text);
+}
+
+QString ProgramName()
+{
+    return Tr("Zentrio Notifier");
+}
+
+bool SameMoment(TDateTime a, TDateTime b)
+{
+    return std::fabs(a - b) < kSameMoment;
+}
+
+// One period as the service and the file know it: its times, status and task.
+bool SamePeriod(const TStatusLogRecord &a, const TStatusLogRecord &b)
+{
+    return a.Status == b.Status && a.TaskID == b.TaskID && SameMoment(a.StartDate, b.StartDate) &&
+           SameMoment(a.EndDate, b.EndDate);
+}
+
+bool SameOpenPeriod(const TStatusLogRecord &a, const TStatusLogRecord &b)
+{
+    return a.Status == b.Status && a.TaskID == b.TaskID && SameMoment(a.StartDate, b.StartDate);
+}
+
+TStatusLog ToStatusLog(const TStatusLogRecord &record, int id, bool open)
+{
+    TStatusLog log;
+    log.ID = id;
+    log.StartDate = ToQDateTime(record.StartDate); // local time, written with the local offset
+    if (!open)
+        log.EndDate = ToQDateTime(record.EndDate);
+    log.Status = record.Status;
+    log.TaskID = record.TaskID;
+    log.Description = record.Description;
+    log.TaskTitle = record.TaskTitle;
+    return log;
+}
+
+// The service may write its times in any offset; the periods are kept in local time.
+TStatusLogRecord FromStatusLog(const TStatusLog &log)
+{
+    TStatusLogRecord record;
+    record.ID = log.ID;
+    record.StartDate = log.StartDate.isValid() ? FromQDateTime(log.StartDate) : 0;
+    record.EndDate = log.EndDate && log.EndDate->isValid() ? FromQDateTime(*log.EndDate) : 0;
+    record.Status = log.Status;
+    record.TaskID = log.TaskID;
+    record.Description = log.Description;
+    record.TaskTitle = log.TaskTitle;
+    record.Uploaded = 1;
+    return record;
+}
+
+// A service log is closed when it has a real end; the reader leaves nil, absent and year-0 ends without one.
+bool IsClosed(const TStatusLog &log)
+{
+    return log.EndDate && log.EndDate->isValid() && log.EndDate->date().year() > 0;
+}
+
+struct TUploadResult {
+    TConnectionProbe Probe;
+    bool Called = false;
+    int Code = -1;
+    QString Failure;
+};
+
+struct TDownloadResult {
+    bool Ok = false;
+    GetStatusLogsResponse Answer;
+};
+
+} // namespace
+
+struct TTimeTracking::TPrivate {
+    TServiceJob UploadJob;
+    TServiceJob DownloadJob;
+    // Requests that came while a call of the same kind ran; served when it is back.
+    bool UploadWanted = false;
+    bool RefreshWanted = false;
+    bool DownloadWanted = false;
+    bool ForceWanted = false;
+    // What the running upload sent: the entries it may mark, and the open period.
+    StatusLogDataArray SentClosed;
+    std::optional<TStatusLogRecord> SentOpen;
+    bool SentRefresh = false;
+    bool Downloaded = false; // a download has succeeded in this run
+};
+
+TTimeTracking::TTimeTracking(const TTimeTrackingHost &Host, QObject *parent)
+    : QObject(parent), StatusTimer(new QTimer(this)), DisplayInfoTimer(new QTimer(this)),
+      UploadStatusLogTimer(new QTimer(this)), DownloadStatusLogTimer(new QTimer(this)), fHost(Host),
+      fTrayHint(Tr("Zentrio Time Tracking")), d(std::make_unique<TPrivate>())
+{
+    StatusTimer->setInterval(kStatusInterval);
+    DisplayInfoTimer->setInterval(kDisplayInfoInterval);
+    UploadStatusLogTimer->setInterval(kUploadRetryInterval);
+    DownloadStatusLogTimer->setInterval(kDownloadInterval);
+    connect(StatusTimer, &QTimer::timeout, this, &TTimeTracking::StatusTimerTimer);
+    connect(DisplayInfoTimer, &QTimer::timeout, this, &TTimeTracking::DisplayInfoTimerTimer);
+    connect(UploadStatusLogTimer, &QTimer::timeout, this, &TTimeTracking::UploadStatusLogTimerTimer);
+    connect(DownloadStatusLogTimer, &QTimer::timeout, this, &TTimeTracking::DownloadStatusLogTimerTimer);
+}
+
+TTimeTracking::~TTimeTracking() = default;
+
+QString TTimeTracking::StatusText(int Index)
+{
+    static const char *const texts[] = {
+        QT_TRANSLATE_NOOP("TTimeTracking", "Morning planning"),
+        QT_TRANSLATE_NOOP("TTimeTracking", "Working"),
+        QT_TRANSLATE_NOOP("TTimeTracking", "Interrupt"),
+        QT_TRANSLATE_NOOP("TTimeTracking", "Pause"),
+    };
+    return Index >= 0 && Index < StatusCount() ? Tr(texts[Index]) : QString();
+}
+
+// ---- Reading the window
+
+int TTimeTracking::SelectedIndex() const
+{
+    return fHost.SelectedIndex ? fHost.SelectedIndex() : fOwnSelection;
+}
+
+void TTimeTracking::SelectIndex(int index)
+{
+    fOwnSelection = index;
+    if (fHost.SelectIndex)
+        fHost.SelectIndex(index);
+}
+
+QString TTimeTracking::TaskNameOfIndex(int index) const
+{
+    if (fHost.ItemText)
+        return fHost.ItemText(index);
+    const TVelkoTask *task = fHost.TodayList ? fHost.TodayList->GetTask(index) : nullptr;
+    if (!task)
+        return QString();
+    if (task->DelegatedBy().isEmpty())
+        return task->Title();
+    return task->Title() + QStringLiteral(" - [") + task->DelegatedBy() + QStringLiteral("]");
+}
+
+int TTimeTracking::IndexOfTask(int TaskID) const
+{
+    int found = -1;
+    if (fHost.TodayList)
+        for (int i = 0; i < fHost.TodayList->Count(); ++i)
+            if (fHost.TodayList->GetTask(i)->ID() == TaskID)
+                found = i;
+    return found;
+}
+
+bool TTimeTracking::StatusTimerEnabled() const
+{
+    return StatusTimer->isActive();
+}
+
+TDateTime TTimeTracking::TimeTrackingTime() const
+{
+    // Taken from the clock, not counted by ticks, so it neither drifts nor stops while ticks are late.
+    if (fTimeTrackingTimerStatus == ttStopped)
+        return fTimeTrackingTime;
+    return std::max<TDateTime>(0, Now() - fClockOrigin);
+}
+
+QString TTimeTracking::TimeText(TDateTime value) const
+{
+    const TFormatSettings &fs = fHost.FormatSettings ? *fHost.FormatSettings : FormatSettings();
+    // As a time of day: the hours wrap after 24.
+    return TimeOf(value - std::floor(value)).toString(fs.LongTimeFormat);
+}
+
+bool TTimeTracking::CurrentPeriodLongerThan30s() const
+{
+    return fStatusLogRecord.EndDate - kShortestRecordedPeriod > fStatusLogRecord.StartDate;
+}
+
+void TTimeTracking::Emit()
+{
+    emit Changed();
+}
+
+// ---- The state machine
+
+void TTimeTracking::StartTimeTracking(bool ResetTime, bool UploadNewRecord)
+{
+    fTimeTrackingTimerStatus = ttRunning;
+    if (ResetTime)
+        fClockOrigin = Now();
+    if (fStatusIndex >= 0 && fStatusIndex < StatusCount())
+        fTimeTrackingStatus = static_cast<TTimeTrackingStatus>(tsMorningPlanning + fStatusIndex);
+
+    const int selected = SelectedIndex();
+    const TVelkoTask *task = fHost.TodayList ? fHost.TodayList->GetTask(selected) : nullptr;
+    fFocusedTaskData.TaskID = task ? task->ID() : 0;
+    if (fTimeTrackingStatus == tsWorking) {
+        fLastWorkedTaskID = fFocusedTaskData.TaskID;
+        fFocusedTaskData.TaskName = selected >= 0 ? TaskNameOfIndex(selected) : QString();
+    } else {
+        fFocusedTaskData.TaskName.clear();
+    }
+    fFocusedTaskData.StatusName = StatusText(fStatusIndex);
+
+    fTrayIconIndex = fStatusIndex;
+    fTrayHint = ProgramName() + QStringLiteral(" - ") + fFocusedTaskData.StatusName;
+    if (fTimeTrackingStatus != tsMorningPlanning)
+        fTrayHint += QLatin1Char('\n') + fFocusedTaskData.TaskName;
+
+    StatusTimer->start();
+    BeginStatusLogRecord(UploadNewRecord);
+    DisplayInfoTimer->start();
+    Emit();
+}
+
+void TTimeTracking::StopTimeTracking(bool CloseRecord)
+{
+    StatusTimer->stop();
+    if (CloseRecord)
+        CloseStatusLogRecord();
+    fTimeTrackingTime = 0;
+    DisplayInfoTimer->stop();
+    fTimeTrackingTimerStatus = ttStopped;
+    fTrayIconIndex = -1;
+    fTrayHint = ProgramName();
+    // A morning planning counts once it lasted more than 30 seconds; work is what usually follows it.
+    if (fTimeTrackingStatus == tsMorningPlanning && CurrentPeriodLongerThan30s()) {
+        if (fHost.Config)
+            fHost.Config->SetLastMorningPlanning(Now());
+        fStatusIndex = tsWorking - tsMorningPlanning;
+    }
+    Emit();
+}
+
+void TTimeTracking::PauseTimeTracking()
+{
+    StatusTimer->stop();
+    CloseStatusLogRecord();
+    fClockOrigin = Now();
+    if (fTimeTrackingStatus == tsWorking)
+        fStatusIndex = tsPause - tsMorningPlanning;
+    fFocusedTaskData.StatusName = StatusText(fStatusIndex);
+    fTrayIconIndex = fStatusIndex;
+    fTrayHint = ProgramName() + QStringLiteral(" - ") + StatusText(tsPause - tsMorningPlanning) +
+                QLatin1Char('\n') + fFocusedTaskData.TaskName;
+    fTimeTrackingStatus = tsPause;
+    fTimeTrackingTimerStatus = ttPaused;
+    StatusTimer->start();
+    BeginStatusLogRecord(true);
+    Emit();
+}
+
+void TTimeTracking::SetStatusIndex(int Index)
+{
+    fStatusIndex = Index;
+    Emit();
+}
+
+void TTimeTracking::StatusChange(int Index)
+{
+    fStatusIndex = Index;
+    if (StatusTimer->isActive())
+        StopTimeTracking(true);
+    StartTimeTracking(true, true);
+}
+
+// After an interrupt or a pause, work goes on with the task last worked on while it is still in the list.
+void TTimeTracking::ResumeLastTask()
+{
+    if ((fTimeTrackingStatus != tsInterrupt && fTimeTrackingStatus != tsPause) || fLastWorkedTaskID == -1)
+        return;
+    const int index = IndexOfTask(fLastWorkedTaskID);
+    if (index < 0)
+        return;
+    SelectIndex(index);
+    StatusChange(tsWorking - tsMorningPlanning);
+}
+
+void TTimeTracking::ModifyStatusClick()
+{
+    switch (fTimeTrackingTimerStatus) {
+    case ttStopped:
+        StartTimeTracking(true, true);
+        break;
+    case ttRunning:
+        StopTimeTracking(true);
+        ResumeLastTask();
+        if (fTimeTrackingStatus == tsWorking)
+            fLastWorkedTaskID = -1;
+        break;
+    case ttPaused:
+        StopTimeTracking(true);
+        ResumeLastTask();
+        break;
+    }
+}
+
+void TTimeTracking::DoneClick()
+{
+    if (fTimeTrackingEnabled && fTimeTrackingTimerStatus != ttStopped)
+        StopTimeTracking(true);
+    fLastWorkedTaskID = -1;
+}
+
+bool TTimeTracking::TaskDoneApplied(int TaskID)
+{
+    if (fTimeTrackingEnabled && fTimeTrackingTimerStatus != ttStopped && TaskID == fFocusedTaskData.TaskID)
+        StopTimeTracking(true);
+    return CurrentPeriodLongerThan30s();
+}
+
+void TTimeTracking::NextTaskClick(int ListIndex)
+{
+    SelectIndex(ListIndex);
+    StatusChange(tsWorking - tsMorningPlanning);
+}
+
+void TTimeTracking::ApplyTimeTrackingEnabled(bool Value)
+{
+    fTimeTrackingEnabled = Value;
+    if (!Value && fTimeTrackingTimerStatus != ttStopped)
+        StopTimeTracking(true);
+    Emit();
+}
+
+void TTimeTracking::SetDownloadTimerEnabled(bool Enabled)
+{
+    if (!Enabled)
+        DownloadStatusLogTimer->stop();
+    else if (!DownloadStatusLogTimer->isActive())
+        DownloadStatusLogTimer->start();
+}
+
+void TTimeTracking::BeginStatusLogRecord(bool Upload)
+{
+    fStatusLogRecord.ID = 0;
+    fStatusLogRecord.TaskID = fFocusedTaskData.TaskID;
+    fStatusLogRecord.StartDate = Now();
+    fStatusLogRecord.EndDate = 0;
+    fStatusLogRecord.Status = fTimeTrackingStatus;
+    fStatusLogRecord.Description = fFocusedTaskData.TaskName;
+    fStatusLogRecord.TaskTitle = fFocusedTaskData.TaskName;
+    fStatusLogRecord.Uploaded = Upload ? 0 : 1;
+    if (Upload)
+        UploadStatusLogs();
+}
+
+void TTimeTracking::CloseStatusLogRecord()
+{
+    fStatusLogRecord.EndDate = Now();
+    TStatusLogRecord closed = fStatusLogRecord;
+    closed.Uploaded = 0;
+    if (fHost.LocalState) {
+        fHost.LocalState->StatusLogData.append(closed);
+        // On disk at once: neither the end of the session nor a crash may lose a closed period.
+        SaveStatusLogData();
+    }
+    d->RefreshWanted = true;
+    UploadStatusLogs();
+}
+
+void TTimeTracking::SaveStatusLogData()
+{
+    if (fHost.LocalState)
+        fHost.LocalState->SaveStatusLogData();
+}
+
+void TTimeTracking::SetUploaded(bool Value, int Index)
+{
+    if (!fHost.LocalState)
+        return;
+    StatusLogDataArray &data = fHost.LocalState->StatusLogData;
+    for (qsizetype i = 0; i < data.size(); ++i)
+        if (Index == -1 || i == Index)
+            data[i].Uploaded = Value ? 1 : 0;
+    SaveStatusLogData();
+}
+
+// ---- Upload
+
+bool TTimeTracking::UploadRunning() const
+{
+    return d->UploadJob.Running();
+}
+
+void TTimeTracking::UploadStatusLogs()
+{
+    d->UploadWanted = true;
+    // One upload at a time: a second one sent before the first is answered would carry the same periods.
+    if (!UploadRunning())
+        PostUpload();
+}
+
+void TTimeTracking::PostUpload()
+{
+    d->UploadWanted = false;
+    if (!fHost.ServiceWorker) {
+        d->RefreshWanted = false;
+        return;
+    }
+    std::vector<TStatusLog> logs;
+    d->SentClosed.clear();
+    if (fHost.LocalState)
+        for (const TStatusLogRecord &record : std::as_const(fHost.LocalState->StatusLogData))
+            if (!record.Uploaded) {
+                logs.push_back(ToStatusLog(record, 0, false));
+                d->SentClosed.append(record);
+            }
+    d->SentOpen.reset();
+    if (StatusTimer->isActive()) {
+        logs.push_back(ToStatusLog(fStatusLogRecord, -1, true));
+        d->SentOpen = fStatusLogRecord;
+    }
+    d->SentRefresh = d->RefreshWanted;
+    d->RefreshWanted = false;
+
+    d->UploadJob = fHost.ServiceWorker->Post(
+        this,
+        [logs = std::move(logs)](TSystrayCommunicator &client) {
+            TUploadResult result;
+            result.Probe = ProbeConnection(client);
+            if (result.Probe.Result != 0)
+                return result;
+            try {
+                result.Called = true;
+                result.Code = client.SetStatusLogs(logs).Response.Code;
+            } catch (const std::exception &e) {
+                result.Failure = ExceptionMessage(e);
+            }
+            return result;
+        },
+        [this](const TUploadResult &result) {
+            const bool ok = result.Called && result.Failure.isEmpty() && result.Code == 0;
+            if (ok) {
+                UploadStatusLogTimer->stop();
+                // Only what this call carried: periods closed meanwhile wait for the next upload.
+                if (fHost.LocalState) {
+                    StatusLogDataArray &data = fHost.LocalState->StatusLogData;
+                    for (const TStatusLogRecord &sent : std::as_const(d->SentClosed))
+                        for (TStatusLogRecord &entry : data)
+                            if (!entry.Uploaded && SamePeriod(entry, sent)) {
+                                entry.Uploaded = 1;
+                                break;
+                            }
+                    SaveStatusLogData();
+                }
+                if (d->SentOpen && StatusTimer->isActive() && fStatusLogRecord.EndDate == 0 &&
+                    SameOpenPeriod(*d->SentOpen, fStatusLogRecord))
+                    fStatusLogRecord.Uploaded = 1;
+            } else if (!UploadStatusLogTimer->isActive()) {
+                // Failed, refused or not reached: the periods stay queued for the next try.
+                UploadStatusLogTimer->start();
+            }
+            const bool reached = result.Probe.Result == 0;
+            const bool refresh = reached && d->SentRefresh;
+            d->SentClosed.clear();
+            d->SentOpen.reset();
+            if (d->UploadWanted) {
+                if (reached)
+                    PostUpload();
+                else // the retry sends everything still queued
+                    d->UploadWanted = d->RefreshWanted = false;
+            }
+            emit UploadFinished(ok);
+            if (refresh)
+                emit RefreshListRequested();
+            // Last: when the service was not reached this leaves the handler through the silent abort.
+            if (fHost.ApplyConnectionCheck)
+                fHost.ApplyConnectionCheck(result.Probe, false, true);
+        });
+}
+
+// ---- Download
+
+bool TTimeTracking::DownloadRunning() const
+{
+    return d->DownloadJob.Running();
+}
+
+void TTimeTracking::DownloadStatusLogs(bool Force)
+{
+    if (DownloadRunning()) {
+        d->DownloadWanted = true;
+        d->ForceWanted = d->ForceWanted || Force;
+        return;
+    }
+    PostDownload(Force);
+}
+
+void TTimeTracking::PostDownload(bool force)
+{
+    d->DownloadWanted = false;
+    d->ForceWanted = false;
+    if (!fHost.ServiceWorker)
+        return;
+    const TDateTime lastDownload = fHost.Config ? fHost.Config->LastStatusLogDownload() : 0;
+    const QDate dateFrom = DateOf(lastDownload);
+    d->DownloadJob = fHost.ServiceWorker->Post(
+        this,
+        [dateFrom](TSystrayCommunicator &client) {
+            TDownloadResult result;
+            try {
+                result.Answer = client.GetStatusLogs(dateFrom);
+                result.Ok = result.Answer.Response.Code == 0;
+            } catch (const std::exception &) {
+                // Silent: the next occasion tries again.
+            }
+            return result;
+        },
+        [this, force](const TDownloadResult &result) {
+            if (result.Ok)
+                ApplyDownload(result.Answer.StatusLogList, force);
+            emit DownloadFinished(result.Ok);
+            if (d->DownloadWanted)
+                PostDownload(d->ForceWanted);
+        });
+}
+
+void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Force)
+{
+    StatusLogDataArray kept;
+    StatusLogDataArray received;
+    for (const TStatusLog &log : logs) {
+        const TStatusLogRecord record = FromStatusLog(log);
+        if (IsClosed(log)) {
+            received.append(record);
+            // The period running here was closed elsewhere: the clock stops without closing it again.
+            if (StatusTimer->isActive() &&
+                ((fStatusLogRecord.ID > 0 && record.ID == fStatusLogRecord.ID) ||
+                 SameOpenPeriod(record, fStatusLogRecord)))
+                StopTimeTracking(false);
+            continue;
+        }
+        if (Force || log.Status != fTimeTrackingStatus)
+            TakeOver(record);
+        fStatusLogRecord.Uploaded = 1;
+        fStatusLogRecord.StartDate = record.StartDate;
+        fStatusLogRecord.ID = record.ID;
+    }
+    // Periods still waiting for upload stay queued, unless the service already has them.
+    if (fHost.LocalState) {
+        for (const TStatusLogRecord &entry : std::as_const(fHost.LocalState->StatusLogData)) {
+            if (entry.Uploaded)
+                continue;
+            const bool known = std::any_of(received.cbegin(), received.cend(), [&entry](const auto &r) {
+                return SamePeriod(entry, r);
+            });
+            if (!known)
+                kept.append(entry);
+        }
+        fHost.LocalState->StatusLogData = received + kept;
+        SaveStatusLogData();
+    }
+    if (fHost.Config)
+        fHost.Config->SetLastStatusLogDownload(Now());
+    // What waited from an earlier run goes out once the service's view is known, so nothing is sent twice.
+    if (!d->Downloaded && !kept.isEmpty() && !UploadStatusLogTimer->isActive())
+        UploadStatusLogs();
+    d->Downloaded = true;
+    Emit();
+}
+
+void TTimeTracking::TakeOver(const TStatusLogRecord &log)
+{
+    const auto start = [this, &log] {
+        fClockOrigin = log.StartDate;
+        StartTimeTracking(false, false);
+    };
+    switch (log.Status) {
+    case tsMorningPlanning:
+        fStatusIndex = tsMorningPlanning - tsMorningPlanning;
+        start();
+        return;
+    case tsInterrupt:
+        fStatusIndex = tsInterrupt - tsMorningPlanning;
+        start();
+        return;
+    default:
+        break;
+    }
+    const int index = IndexOfTask(log.TaskID);
+    if (index >= 0) {
+        SelectIndex(index);
+        if (log.Status == tsWorking || log.Status == tsPause)
+            fStatusIndex = log.Status - tsMorningPlanning;
+        start();
+    } else if (log.Status == tsPause) {
+        fStatusIndex = tsPause - tsMorningPlanning;
+        fLastWorkedTaskID = -1;
+        start();
+    }
+}
+
+// ---- Timers
+
+void TTimeTracking::StatusTimerTimer()
+{
+    emit TimeChanged();
+}
+
+void TTimeTracking::DisplayInfoTimerTimer()
+{
+    const QString head = QStringLiteral("[") + ProgramName() + QStringLiteral(" - ") +
+                         fFocusedTaskData.StatusName + QStringLiteral("]\n");
+    const QString time = Tr("Time: ") + TimeText(TimeTrackingTime());
+    const bool withTask = fTimeTrackingStatus == tsWorking ||
+                          (fTimeTrackingStatus == tsPause && fTimeTrackingTimerStatus == ttPaused);
+    switch (fTimeTrackingStatus) {
+    case tsMorningPlanning:
+    case tsInterrupt:
+    case tsWorking:
+    case tsPause:
+        fTrayHint = withTask ? head + fFocusedTaskData.TaskName + QLatin1Char('\n') + time : head + time;
+        emit TimeChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+void TTimeTracking::UploadStatusLogTimerTimer()
+{
+    UploadStatusLogs();
+}
+
+void TTimeTracking::DownloadStatusLogTimerTimer()
+{
+    if (fHost.Config && fHost.Config->TimeTrackingEnabled())
+        DownloadStatusLogs(false);
+}
+
+// ---- What the window draws
+
+TTimeTrackingView TTimeTracking::View() const
+{
+    TTimeTrackingView view;
+    view.StatusIndex = fStatusIndex;
+    view.Running = fTimeTrackingTimerStatus != ttStopped;
+    view.ButtonCaption = view.Running ? Tr("Stop") : Tr("Start");
+    view.PauseVisible = fTimeTrackingTimerStatus == ttRunning && fTimeTrackingStatus == tsWorking;
+    view.DoneVisible = view.PauseVisible;
+    view.TimeEnabled = view.Running;
+    view.TimeText = TimeText(TimeTrackingTime());
+    view.TrayIconIndex = fTrayIconIndex;
+    view.TrayHint = fTrayHint;
+    view.PanelVisible = fTimeTrackingEnabled;
+    view.ListHeight = fTimeTrackingEnabled ? 153 : 211;
+    return view;
+}
+
+TTimeTrackingMenu TTimeTracking::PopupMenuState() const
+{
+    TTimeTrackingMenu menu;
+    const bool running = StatusTimer->isActive();
+    menu.StatusItemsVisible = fTimeTrackingEnabled;
+    menu.StartVisible = fTimeTrackingEnabled && !running;
+    menu.StopVisible = fTimeTrackingEnabled && fTimeTrackingTimerStatus == ttRunning;
+    for (int i = 0; i < StatusCount(); ++i)
+        menu.StatusItemEnabled[i] = !(i == fStatusIndex && running);
+    const auto checked = [this](int index) {
+        if (fHost.ItemChecked)
+            return fHost.ItemChecked(index);
+        const TVelkoTask *task = fHost.TodayList ? fHost.TodayList->GetTask(index) : nullptr;
+        return task && task->TaskDone();
+    };
+    const int selected = SelectedIndex();
+    menu.DoneEnabled = selected >= 0 && !checked(selected);
+    const int count = fHost.TodayList ? fHost.TodayList->Count() : 0;
+    for (int i = 0; i < count; ++i)
+        if (!checked(i))
+            menu.NextTasks.append({i, TaskNameOfIndex(i)});
+    return menu;
+}
+
+TTaskMark TTimeTracking::TaskMark(int TaskID) const
+{
+    if (TaskID != fFocusedTaskData.TaskID)
+        return TTaskMark::None;
+    if (fTimeTrackingTimerStatus == ttRunning && fTimeTrackingStatus == tsWorking)
+        return TTaskMark::Working;
+    if (fTimeTrackingTimerStatus == ttPaused && fTimeTrackingStatus == tsPause)
+        return TTaskMark::Paused;
+    return TTaskMark::None;
+}
