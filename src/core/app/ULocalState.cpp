@@ -82,11 +82,44 @@ bool ToInt(const QString &text, int &value)
 }
 } // namespace
 
+// A date of a status line: the user's formats where the code page holds their text; otherwise (Japanese,
+// Korean, Bulgarian, Arabic... month names, era or AM/PM texts) a numeric form that it always holds, since a
+// date written as '?' could never be read back.
+QString StatusDateToStr(TDateTime value, const TFormatSettings &fs)
+{
+    const QString text = DateTimeToStr(value, fs);
+    if (FromAnsi(ToAnsi(text)) == text)
+        return text;
+    const QTime time = TimeOf(value);
+    return DateOf(value).toString(QStringLiteral("yyyy-MM-dd")) +
+           (time.msecsSinceStartOfDay() != 0 ? time.toString(QStringLiteral(" HH:mm:ss")) : QString());
+}
+
+bool TryStrToStatusDate(const QString &text, TDateTime &value, const TFormatSettings &fs)
+{
+    if (TryStrToDateTime(text, value, fs))
+        return true;
+    const QString trimmed = text.trimmed();
+    const QDate date = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return false;
+    QTime time(0, 0);
+    if (trimmed.size() > 10) {
+        if (trimmed.at(10) != QLatin1Char(' '))
+            return false;
+        time = QTime::fromString(trimmed.mid(11), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            return false;
+    }
+    value = EncodeDateTime(date, time);
+    return true;
+}
+
 // A line break inside a text would split the record's line, so texts are written on one line.
 QString StatusLogRecordToLine(const TStatusLogRecord &r, const TFormatSettings &fs)
 {
-    return Tagged(1, QString::number(r.ID)) + Tagged(2, DateTimeToStr(r.StartDate, fs)) +
-           Tagged(3, DateTimeToStr(r.EndDate, fs)) + Tagged(4, QString::number(r.Status)) +
+    return Tagged(1, QString::number(r.ID)) + Tagged(2, StatusDateToStr(r.StartDate, fs)) +
+           Tagged(3, StatusDateToStr(r.EndDate, fs)) + Tagged(4, QString::number(r.Status)) +
            Tagged(5, QString::number(r.TaskID)) + Tagged(6, ReplaceEnterToSpace(r.Description)) +
            Tagged(7, ReplaceEnterToSpace(r.TaskTitle)) + Tagged(8, QString::number(r.Uploaded));
 }
@@ -98,8 +131,8 @@ bool StatusLogRecordFromLine(const QString &line, TStatusLogRecord &r, const TFo
         if (!FieldText(line, tag, f[tag - 1]))
             return false;
     int uploaded = 0;
-    if (!ToInt(f[0], r.ID) || !TryStrToDateTime(f[1], r.StartDate, fs) ||
-        !TryStrToDateTime(f[2], r.EndDate, fs) || !ToInt(f[3], r.Status) || !ToInt(f[4], r.TaskID) ||
+    if (!ToInt(f[0], r.ID) || !TryStrToStatusDate(f[1], r.StartDate, fs) ||
+        !TryStrToStatusDate(f[2], r.EndDate, fs) || !ToInt(f[3], r.Status) || !ToInt(f[4], r.TaskID) ||
         !ToInt(f[7], uploaded) || uploaded < 0 || uploaded > 255)
         return false;
     r.Description = f[5];

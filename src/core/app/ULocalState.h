@@ -9,6 +9,11 @@
 #include <QStringList>
 #include <vector>
 
+// A period's date as StatusLogData.dat holds it: the short date and long time of fs, or "yyyy-MM-dd HH:mm:ss"
+// when the code page cannot hold fs's text (the time left out at midnight either way); reading takes both.
+QString StatusDateToStr(TDateTime value, const TFormatSettings &fs = FormatSettings());
+bool TryStrToStatusDate(const QString &text, TDateTime &value, const TFormatSettings &fs = FormatSettings());
+
 // One period as a line of StatusLogData.dat: eight fields, each between <n> and </n>.
 QString StatusLogRecordToLine(const TStatusLogRecord &record, const TFormatSettings &fs = FormatSettings());
 // False when a tag is missing or a number or date does not convert; record is then unspecified.

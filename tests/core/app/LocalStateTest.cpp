@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
@@ -365,3 +366,56 @@ TEST_F(LocalStateTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverWritten)
 }
 
 } // namespace
+
+// Under a locale whose date or time text the code page cannot hold, the dates fall back to a numeric form
+// that it does, so the file reads back; a locale whose text it holds keeps its own form.
+TEST_F(LocalStateTest, StatusDatesReadBackUnderLocalesOutsideTheCodePage)
+{
+    const auto pinned = [](const char *date, const char *longTime) {
+        TFormatSettings fs = HungarianFormat();
+        fs.ShortDateFormat = QString::fromUtf8(date);
+        fs.LongTimeFormat = QString::fromUtf8(longTime);
+        return fs;
+    };
+    struct Case {
+        const char *name;
+        TFormatSettings fs;
+        bool ownForm; // the file keeps the locale's own text
+    };
+    const Case cases[] = {
+        {"pinned Japanese", pinned("yyyy年M月d日", "H時mm分ss秒"), false},
+        {"pinned Korean", pinned("yyyy. M. d.", "'오후' h:mm:ss"), false},
+        {"pinned Bulgarian", pinned("d.MM.yyyy 'г.'", "H:mm:ss 'ч.'"), false},
+        {"pinned Arabic", pinned("d\u200F/M\u200F/yyyy", "h:mm:ss 'م'"), false},
+        {"Hungarian", HungarianFormat(), true},
+        {"English", EnglishFormat(), true},
+        {"system ja_JP", TFormatSettings::FromLocale(QLocale(QStringLiteral("ja_JP"))), false},
+        {"system ko_KR", TFormatSettings::FromLocale(QLocale(QStringLiteral("ko_KR"))), false},
+        {"system bg_BG", TFormatSettings::FromLocale(QLocale(QStringLiteral("bg_BG"))), false},
+        {"system ar_EG", TFormatSettings::FromLocale(QLocale(QStringLiteral("ar_EG"))), false},
+    };
+    const StatusLogDataArray records = {
+        {0, At(2024, 1, 5, 13, 4, 5), At(2024, 1, 5, 14, 0, 0), tsWorking, 3, QStringLiteral("a"), QString(), 0},
+        {77, At(2023, 12, 31, 23, 59, 0), At(2024, 1, 1, 0, 0, 0), tsPause, 0, QString(), QString(), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedFormatSettings locale(c.fs);
+        const QString localeText = DateTimeToStr(records[0].StartDate, c.fs);
+        const bool encodable = FromAnsi(ToAnsi(localeText)) == localeText;
+        if (c.ownForm)
+            ASSERT_TRUE(encodable);
+        else if (encodable) // a system locale whose text happens to fit keeps its form; nothing to show
+            continue;
+        state.StatusLogData = records;
+        ASSERT_TRUE(state.SaveStatusLogData());
+        const QByteArray bytes = ReadFile("StatusLogData.dat");
+        EXPECT_FALSE(bytes.contains('?')) << bytes.constData();
+        EXPECT_EQ(bytes.contains(ToAnsi(localeText)), c.ownForm) << bytes.constData();
+        if (!c.ownForm)
+            EXPECT_TRUE(bytes.contains("<2>2024-01-05 13:04:05</2><3>2024-01-05 14:00:00</3>")) << bytes.constData();
+        TLocalState again(home.path());
+        ASSERT_TRUE(again.LoadStatusLogData());
+        EXPECT_EQ(again.StatusLogData, records);
+    }
+}
