@@ -11,6 +11,9 @@ QString FromEnvironment(const char *name, const char *fallback)
     const QString value = qEnvironmentVariable(name);
     return value.isEmpty() ? QString::fromUtf8(fallback) : value;
 }
+
+const char *const kServiceHostVariable = "ZENTRIO_SERVICE_HOST";
+const char *const kUpgradeHostVariable = "ZENTRIO_UPGRADE_HOST";
 } // namespace
 
 QString BuiltInServiceHost()
@@ -27,11 +30,19 @@ QString BuiltInTestHost()
 }
 QString ServiceHost()
 {
-    return FromEnvironment("ZENTRIO_SERVICE_HOST", ZN_SERVICE_HOST);
+    return FromEnvironment(kServiceHostVariable, ZN_SERVICE_HOST);
 }
 QString UpgradeHost()
 {
-    return FromEnvironment("ZENTRIO_UPGRADE_HOST", ZN_UPGRADE_HOST);
+    return FromEnvironment(kUpgradeHostVariable, ZN_UPGRADE_HOST);
+}
+QString ServiceHostOverride()
+{
+    return qEnvironmentVariable(kServiceHostVariable);
+}
+QString UpgradeHostOverride()
+{
+    return qEnvironmentVariable(kUpgradeHostVariable);
 }
 QString ExtraCaFile()
 {

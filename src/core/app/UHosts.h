@@ -13,6 +13,11 @@ QString BuiltInTestHost();
 QString ServiceHost();
 QString UpgradeHost();
 
+// The environment's redirection alone, empty when unset. It holds only while it is set, so it never goes
+// into the settings file: the file keeps the hosts of the build (or the user's own upgrade host).
+QString ServiceHostOverride();
+QString UpgradeHostOverride();
+
 // An extra CA bundle to trust (ZENTRIO_CA_FILE), empty when unset.
 QString ExtraCaFile();
 

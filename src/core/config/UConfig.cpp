@@ -143,7 +143,8 @@ void TConfig::WriteDefaults()
     WriteDefault(Config, kAlertFormTop);
     WriteDefault(Config, kFirstStart);
     WriteDefault(Config, kUpgradeServiceURL);
-    SetUpgradeHostName(UpgradeHost());
+    // The build's host, not a redirection that holds only while the environment sets it.
+    SetUpgradeHostName(BuiltInUpgradeHost());
     WriteDefault(Config, kLastErrorTime);
     WriteDefault(Config, kLanguage);
     WriteDefault(Config, kvelkoToZentrio_Done);
@@ -200,10 +201,12 @@ void TConfig::SetNewTaskURL(const QString &value)
     Write(Config, kNewTaskURL, value);
 }
 
+// A redirection of the environment wins over the file's host for as long as it is set.
 QString TConfig::UpgradeServiceURL() const
 {
-    return QStringLiteral("http://") + UpgradeHostName() + QLatin1Char('/') +
-           Read(Config, kUpgradeServiceURL);
+    const QString redirected = UpgradeHostOverride();
+    const QString host = redirected.isEmpty() ? UpgradeHostName() : redirected;
+    return QStringLiteral("http://") + host + QLatin1Char('/') + Read(Config, kUpgradeServiceURL);
 }
 
 void TConfig::SetUpgradeServiceURL(const QString &value)
@@ -213,7 +216,7 @@ void TConfig::SetUpgradeServiceURL(const QString &value)
 
 QString TConfig::UpgradeHostName() const
 {
-    return Config.GetString(Section(), QString::fromLatin1(kUpgradeHostName), UpgradeHost());
+    return Config.GetString(Section(), QString::fromLatin1(kUpgradeHostName), BuiltInUpgradeHost());
 }
 
 void TConfig::SetUpgradeHostName(const QString &value)

@@ -284,6 +284,45 @@ TEST_F(ConfigTest, AddressesJoinTheHostAndThePathOfTheFile)
     EXPECT_EQ(config.UpgradeServiceURL(), "http://upgrade.test:8080/u.php");
 }
 
+// The environment's hosts redirect the connections only while they are set: neither a new file nor a key
+// completed by a read takes them, and a host of the user's own in the file counts again once they are gone.
+TEST_F(ConfigTest, HostsOfTheEnvironmentAreNeverStored)
+{
+    const QByteArray serviceHost = "127.0.0.1:8443";
+    const QByteArray upgradeHost = "127.0.0.1:8080";
+    const struct {
+        const char *name;
+        std::optional<QByteArray> file; // none: a first start
+        const char *upgradeUrlAfterwards;
+    } cases[] = {
+        {"first start", std::nullopt, "http://" ZN_UPGRADE_HOST "/kcprg/cl_kcprg.php"},
+        {"upgrade host missing from the file", QByteArray("[velkoNotifier]\r\n"),
+         "http://" ZN_UPGRADE_HOST "/kcprg/cl_kcprg.php"},
+        {"the user's own upgrade host", QByteArray("[velkoNotifier]\r\nUpgradeHostName=up.example\r\n"),
+         "http://up.example/kcprg/cl_kcprg.php"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path());
+        if (c.file)
+            Existing(*c.file);
+        std::optional<TConfig> config;
+        {
+            ScopedEnvironment service("ZENTRIO_SERVICE_HOST", serviceHost);
+            ScopedEnvironment upgrade("ZENTRIO_UPGRADE_HOST", upgradeHost);
+            config.emplace(Path(), 0);
+            EXPECT_EQ(config->ServiceURL(), "https://" + serviceHost + "/app/SOAP_systray_client/");
+            EXPECT_EQ(config->UpgradeServiceURL(), "http://" + upgradeHost + "/kcprg/cl_kcprg.php");
+            config->UpgradeHostName();
+            config->SetvelkoToZentrio_Done(true);
+            const QByteArray bytes = ReadBytes(Path());
+            EXPECT_FALSE(bytes.contains("127.0.0.1")) << bytes.constData();
+        }
+        EXPECT_EQ(config->ServiceURL(), "https://" ZN_SERVICE_HOST "/app/SOAP_systray_client/");
+        EXPECT_EQ(config->UpgradeServiceURL(), c.upgradeUrlAfterwards);
+    }
+}
+
 TEST_F(ConfigTest, PasswordsAreStoredEncoded)
 {
     const struct {
