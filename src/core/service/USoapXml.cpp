@@ -6,8 +6,11 @@
 #include <QRegularExpression>
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
 #include <climits>
+#include <cstdarg>
 
 namespace {
 
@@ -17,11 +20,6 @@ const char *const XsiNs = "http://www.w3.org/2001/XMLSchema-instance";
 const xmlChar *X(const char *text)
 {
     return reinterpret_cast<const xmlChar *>(text);
-}
-
-QString FromXml(const xmlChar *text)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(text));
 }
 
 QString Tr(const char *text)
@@ -34,55 +32,33 @@ QString Tr(const char *text)
     throw ESOAPResponseException(message);
 }
 
-QString TextOf(const xmlNode *element)
+QString TextOf(const TSoapElement *element)
 {
-    xmlChar *content = xmlNodeGetContent(element);
-    const QString text = content ? FromXml(content) : QString();
-    xmlFree(content);
-    return text;
+    if (!element->FirstChild())
+        return QString::fromStdString(element->OwnText());
+    return QString::fromStdString(element->Content());
 }
 
-bool HasLocalName(const xmlNode *node, const char *name)
+bool HasLocalName(const TSoapElement *node, const char *name)
 {
-    return node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, X(name));
-}
-
-const xmlNode *FirstElement(const xmlNode *parent)
-{
-    for (const xmlNode *child = parent->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE)
-            return child;
-    return nullptr;
-}
-
-// A SOAP message carries no document type declaration; refusing one also rules out entity tricks.
-TXmlDocPtr ParseDocument(const QByteArray &answer)
-{
-    if (answer.size() > INT_MAX)
-        return nullptr;
-    TXmlDocPtr doc(xmlReadMemory(answer.constData(), int(answer.size()), nullptr, nullptr,
-                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (doc && doc->intSubset)
-        return nullptr;
-    return doc;
+    return node->Is(name);
 }
 
 // The single element inside Envelope/Body, or nullptr when the document is no SOAP envelope.
-const xmlNode *BodyContent(const xmlDoc *doc)
+const TSoapElement *BodyContent(const TSoapElement *envelope)
 {
-    const xmlNode *envelope = xmlDocGetRootElement(doc);
     if (!envelope || !HasLocalName(envelope, "Envelope"))
         return nullptr;
-    const xmlNode *body = FindChild(envelope, "Body");
-    return body ? FirstElement(body) : nullptr;
+    const TSoapElement *body = FindChild(envelope, "Body");
+    return body ? body->FirstChild() : nullptr;
 }
 
-void RaiseFaultIn(const xmlNode *content)
+void RaiseFaultIn(const TSoapElement *content)
 {
     if (!content || !HasLocalName(content, "Fault"))
         return;
-    const xmlNode *faultString = FindChild(content, "faultstring");
-    const xmlNode *faultCode = FindChild(content, "faultcode");
+    const TSoapElement *faultString = FindChild(content, "faultstring");
+    const TSoapElement *faultCode = FindChild(content, "faultcode");
     const QString code = faultCode ? TextOf(faultCode).trimmed() : QString();
     QString message = faultString ? TextOf(faultString) : QString();
     if (message.isEmpty())
@@ -91,9 +67,9 @@ void RaiseFaultIn(const xmlNode *content)
     throw ERemotableException(message, code);
 }
 
-QString ElementText(const xmlNode *parent, const char *name, bool &present)
+QString ElementText(const TSoapElement *parent, const char *name, bool &present)
 {
-    const xmlNode *child = FindChild(parent, name);
+    const TSoapElement *child = FindChild(parent, name);
     present = child != nullptr;
     return present ? TextOf(child) : QString();
 }
@@ -149,36 +125,100 @@ QString FormatXsdDate(const QDate &value)
     return value.toString("yyyy-MM-dd");
 }
 
+// Read by hand rather than by a regular expression: long lists carry one or more per item. The form is
+// yyyy-MM-ddTHH:mm:ss, an optional fraction, an optional "Z" or offset ±HH:mm; blanks around it are ignored.
 std::optional<QDateTime> ParseXsdDateTime(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(Z|[+-]\d{2}:\d{2})?$)"));
-    const QRegularExpressionMatch match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
+    const QString trimmed = text.trimmed();
+    const QStringView v(trimmed);
+    qsizetype at = 0;
+    auto digit = [&v](qsizetype i) { return i < v.size() && v[i] >= u'0' && v[i] <= u'9'; };
+    // n ASCII digits at the position, as a number; -1 when they are not there.
+    auto number = [&](int n) {
+        int value = 0;
+        for (int i = 0; i < n; ++i, ++at) {
+            if (!digit(at))
+                return -1;
+            value = value * 10 + (v[at].unicode() - u'0');
+        }
+        return value;
+    };
+    auto sign = [&v, &at](char16_t c) {
+        if (at >= v.size() || v[at] != c)
+            return false;
+        ++at;
+        return true;
+    };
+    const int year = number(4);
+    if (year < 0 || !sign(u'-'))
         return std::nullopt;
-    auto number = [&match](int group) { return match.captured(group).toInt(); };
-    QDate date(number(1), number(2), number(3));
-    const QString fraction = match.captured(7);
-    const int msec = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, u'0').toInt();
-    QTime time(number(4), number(5), number(6), msec);
+    const int month = number(2);
+    if (month < 0 || !sign(u'-'))
+        return std::nullopt;
+    const int day = number(2);
+    if (day < 0 || !sign(u'T'))
+        return std::nullopt;
+    const int hour = number(2);
+    if (hour < 0 || !sign(u':'))
+        return std::nullopt;
+    const int minute = number(2);
+    if (minute < 0 || !sign(u':'))
+        return std::nullopt;
+    const int second = number(2);
+    if (second < 0)
+        return std::nullopt;
+    int msec = 0;
+    if (sign(u'.')) {
+        if (!digit(at))
+            return std::nullopt;
+        // Milliseconds from the first three digits (fewer are tenths or hundredths), the rest dropped.
+        int digits = 0;
+        for (; digit(at); ++at)
+            if (digits < 3) {
+                msec = msec * 10 + (v[at].unicode() - u'0');
+                ++digits;
+            }
+        for (; digits < 3; ++digits)
+            msec *= 10;
+    }
+    enum { None, Utc, Offset } zone = None;
+    int offset = 0;
+    if (sign(u'Z')) {
+        zone = Utc;
+    } else if (at < v.size() && (v[at] == u'+' || v[at] == u'-')) {
+        const bool negative = v[at] == u'-';
+        ++at;
+        const int hours = number(2);
+        if (hours < 0 || !sign(u':'))
+            return std::nullopt;
+        const int minutes = number(2);
+        if (minutes < 0)
+            return std::nullopt;
+        if (hours > 14 || minutes > 59)
+            return std::nullopt;
+        zone = Offset;
+        offset = (hours * 3600 + minutes * 60) * (negative ? -1 : 1);
+    }
+    if (at != v.size())
+        return std::nullopt;
+
+    QDate date(year, month, day);
+    QTime time(hour, minute, second, msec);
     // 24:00:00 is the end of the day, that is the start of the next one.
-    if (number(4) == 24 && number(5) == 0 && number(6) == 0 && msec == 0) {
+    if (hour == 24 && minute == 0 && second == 0 && msec == 0) {
         date = date.addDays(1);
         time = QTime(0, 0);
     }
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-
-    const QString zone = match.captured(8);
-    if (zone.isEmpty())
+    switch (zone) {
+    case None:
         return QDateTime(date, time, Qt::LocalTime);
-    if (zone == u"Z")
+    case Utc:
         return QDateTime(date, time, Qt::UTC);
-    const int hours = zone.mid(1, 2).toInt();
-    const int minutes = zone.mid(4, 2).toInt();
-    if (hours > 14 || minutes > 59)
-        return std::nullopt;
-    const int offset = (hours * 3600 + minutes * 60) * (zone.startsWith(u'-') ? -1 : 1);
+    case Offset:
+        break;
+    }
     return QDateTime(date, time, Qt::OffsetFromUTC, offset);
 }
 
@@ -284,59 +324,302 @@ void AddNil(xmlNode *parent, const char *name)
 
 // ---- Reading
 
-TSoapAnswerReader::TSoapAnswerReader(const QByteArray &answer, const char *outputElement, const QString &ns)
-    : fDoc(ParseDocument(answer))
+namespace {
+
+// Silences libxml2 on this thread while it lives, keeping the first error libxml2 reports. libxml2 keeps its
+// handlers per thread, so the service worker's parsing never touches another thread's. Errors that libxml2
+// raises without a parser at hand (a byte sequence that is not of the declared encoding) reach these
+// handlers too, and so are never printed.
+class TXmlErrorCapture {
+public:
+    TXmlErrorCapture()
+        : fOldStructured(xmlStructuredError), fOldStructuredContext(xmlStructuredErrorContext),
+          fOldGeneric(xmlGenericError), fOldGenericContext(xmlGenericErrorContext)
+    {
+        xmlSetStructuredErrorFunc(this, &OnError);
+        xmlSetGenericErrorFunc(this, &OnGenericError);
+    }
+    ~TXmlErrorCapture()
+    {
+        xmlSetStructuredErrorFunc(fOldStructuredContext, fOldStructured);
+        xmlSetGenericErrorFunc(fOldGenericContext, fOldGeneric);
+    }
+    TXmlErrorCapture(const TXmlErrorCapture &) = delete;
+    TXmlErrorCapture &operator=(const TXmlErrorCapture &) = delete;
+
+    // "line n: what", or empty when libxml2 said nothing.
+    const QString &First() const { return fFirst; }
+
+private:
+    static void OnError(void *context, xmlErrorPtr error)
+    {
+        auto *self = static_cast<TXmlErrorCapture *>(context);
+        if (!self->fFirst.isEmpty() || !error || error->level < XML_ERR_ERROR)
+            return;
+        const QString message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+        self->fFirst =
+            error->line > 0 ? QStringLiteral("line %1: %2").arg(error->line).arg(message) : message;
+    }
+    static void OnGenericError(void *context, const char *format, ...)
+    {
+        auto *self = static_cast<TXmlErrorCapture *>(context);
+        if (!self->fFirst.isEmpty())
+            return;
+        char text[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        self->fFirst = QString::fromUtf8(text).trimmed();
+    }
+
+    xmlStructuredErrorFunc fOldStructured;
+    void *fOldStructuredContext;
+    xmlGenericErrorFunc fOldGeneric;
+    void *fOldGenericContext;
+    QString fFirst;
+};
+
+const xmlChar *Attr(const xmlChar **attributes, int i, int part)
 {
-    if (!fDoc)
-        RaiseBadAnswer(Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer is not readable XML.")));
-    const xmlNode *content = BodyContent(fDoc.get());
+    return attributes[i * 5 + part];
+}
+
+} // namespace
+
+std::string TSoapElement::Content() const
+{
+    std::string out;
+    AppendContent(out);
+    return out;
+}
+
+void TSoapElement::AppendContent(std::string &out) const
+{
+    std::size_t done = 0;
+    for (const TSoapElement *child = fFirstChild; child; child = child->fNextSibling) {
+        out.append(fText, done, child->fOffsetInParent - done);
+        done = child->fOffsetInParent;
+        child->AppendContent(out);
+    }
+    out.append(fText, done, std::string::npos);
+}
+
+// The elements of one answer. The names live in the parser's dictionary, kept for as long as the elements.
+struct TSoapAnswerReader::TTree {
+    std::vector<TSoapElement> Elements;
+    std::vector<std::string> Uris; // of the first levels only; see TSoapElement::NamespaceUri
+    xmlDictPtr Dict = nullptr;
+
+    ~TTree()
+    {
+        if (Dict)
+            xmlDictFree(Dict);
+    }
+    const TSoapElement *Root() const { return Elements.empty() ? nullptr : &Elements.front(); }
+};
+
+// libxml2's SAX callbacks build the elements: children and siblings as indexes while the vector grows,
+// turned into pointers once the document is read.
+struct TSoapTreeBuilder {
+    // The levels whose namespace anyone asks for: the envelope, its body, the body's content.
+    static constexpr std::size_t kLevelsWithUri = 3;
+
+    xmlParserCtxtPtr Context = nullptr;
+    std::vector<TSoapElement> &Elements;
+    std::vector<std::string> &Uris;
+    std::vector<std::size_t> FirstChild;
+    std::vector<std::size_t> NextSibling;
+    std::vector<std::size_t> Open;      // the elements not yet ended, outermost first
+    std::vector<std::size_t> LastChild; // per open element, its last child so far
+    bool Refused = false;
+
+    static constexpr std::size_t kNone = std::size_t(-1);
+
+    static TSoapTreeBuilder &Of(void *context)
+    {
+        return *static_cast<TSoapTreeBuilder *>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+
+    static void StartElement(void *context, const xmlChar *localName, const xmlChar *prefix,
+                             const xmlChar *uri, int, const xmlChar **, int attributeCount, int,
+                             const xmlChar **attributes)
+    {
+        TSoapTreeBuilder &self = Of(context);
+        if (self.Open.empty() && !self.Elements.empty())
+            return; // nothing follows the root element in a well-formed document
+        const std::size_t index = self.Elements.size();
+        TSoapElement &element = self.Elements.emplace_back();
+        self.FirstChild.push_back(kNone);
+        self.NextSibling.push_back(kNone);
+        // As a DOM names an element whose prefix no declaration binds: by its whole name.
+        const xmlChar *name = localName;
+        if (prefix && !uri)
+            if (const xmlChar *whole = xmlDictQLookup(self.Context->dict, prefix, localName))
+                name = whole;
+        element.fName = reinterpret_cast<const char *>(name);
+        if (self.Open.size() < kLevelsWithUri && uri) {
+            self.Uris.emplace_back(reinterpret_cast<const char *>(uri));
+            element.fUri = reinterpret_cast<const std::string *>(self.Uris.size()); // an index until Finish
+        }
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar *attrUri = Attr(attributes, i, 2);
+            if (attrUri && xmlStrEqual(Attr(attributes, i, 0), X("nil")) && xmlStrEqual(attrUri, X(XsiNs))) {
+                const auto *value = reinterpret_cast<const char *>(Attr(attributes, i, 3));
+                const auto *end = reinterpret_cast<const char *>(Attr(attributes, i, 4));
+                const QString text = QString::fromUtf8(value, end - value).trimmed();
+                element.fNil = text == u"true" || text == u"1";
+                break;
+            }
+        }
+        if (!self.Open.empty()) {
+            const std::size_t parent = self.Open.back();
+            element.fOffsetInParent = self.Elements[parent].fText.size();
+            std::size_t &last = self.LastChild.back();
+            (last == kNone ? self.FirstChild[parent] : self.NextSibling[last]) = index;
+            last = index;
+        }
+        self.Open.push_back(index);
+        self.LastChild.push_back(kNone);
+    }
+
+    static void EndElement(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        TSoapTreeBuilder &self = Of(context);
+        if (self.Open.empty())
+            return;
+        self.Open.pop_back();
+        self.LastChild.pop_back();
+    }
+
+    static void Characters(void *context, const xmlChar *text, int length)
+    {
+        TSoapTreeBuilder &self = Of(context);
+        if (!self.Open.empty() && length > 0)
+            self.Elements[self.Open.back()].fText.append(reinterpret_cast<const char *>(text),
+                                                         std::size_t(length));
+    }
+
+    // A SOAP message carries no document type declaration; refusing one also rules out entity tricks.
+    static void InternalSubset(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        Of(context).Refused = true;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    }
+
+    void Finish()
+    {
+        for (std::size_t i = 0; i < Elements.size(); ++i) {
+            TSoapElement &element = Elements[i];
+            element.fFirstChild = FirstChild[i] == kNone ? nullptr : &Elements[FirstChild[i]];
+            element.fNextSibling = NextSibling[i] == kNone ? nullptr : &Elements[NextSibling[i]];
+            if (element.fUri)
+                element.fUri = &Uris[reinterpret_cast<std::size_t>(element.fUri) - 1];
+        }
+    }
+};
+
+const std::string &TSoapElement::NamespaceUri() const
+{
+    static const std::string none;
+    return fUri ? *fUri : none;
+}
+
+// Parses the answer into elements; false, with libxml2's reason when it gave one, when the bytes are not a
+// well-formed document or carry a document type declaration.
+TSoapAnswerReader::TSoapAnswerReader(const QByteArray &answer) : fTree(std::make_unique<TTree>())
+{
+    if (answer.size() > INT_MAX)
+        RaiseBadAnswer(Tr("The service's answer is not readable XML."));
+    TXmlErrorCapture errors;
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(answer.constData(), int(answer.size()));
+    if (!context)
+        RaiseBadAnswer(Tr("The service's answer is not readable XML."));
+
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = &TSoapTreeBuilder::StartElement;
+    sax.endElementNs = &TSoapTreeBuilder::EndElement;
+    sax.characters = &TSoapTreeBuilder::Characters;
+    sax.ignorableWhitespace = &TSoapTreeBuilder::Characters;
+    sax.cdataBlock = &TSoapTreeBuilder::Characters;
+    sax.internalSubset = &TSoapTreeBuilder::InternalSubset;
+    *context->sax = sax;
+    xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+
+    TSoapTreeBuilder builder{context, fTree->Elements, fTree->Uris, {}, {}, {}, {}};
+    // Most elements of an answer hold some 30 bytes of it: room for them all at once.
+    const std::size_t expected = std::size_t(answer.size()) / 32 + 16;
+    fTree->Elements.reserve(expected);
+    builder.FirstChild.reserve(expected);
+    builder.NextSibling.reserve(expected);
+    context->_private = &builder;
+    xmlParseDocument(context);
+    const bool wellFormed = context->wellFormed && !builder.Refused && !fTree->Elements.empty();
+    fTree->Dict = context->dict;
+    xmlDictReference(fTree->Dict);
+    xmlFreeParserCtxt(context);
+    if (!wellFormed) {
+        fTree->Elements.clear();
+        if (errors.First().isEmpty() || builder.Refused)
+            RaiseBadAnswer(Tr("The service's answer is not readable XML."));
+        RaiseBadAnswer(Tr("The service's answer is not readable XML (%1).").arg(errors.First()));
+    }
+    builder.Finish();
+}
+
+TSoapAnswerReader::TSoapAnswerReader(const QByteArray &answer, const char *outputElement, const QString &ns)
+    : TSoapAnswerReader(answer)
+{
+    const TSoapElement *content = BodyContent(fTree->Root());
     if (!content)
-        RaiseBadAnswer(Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer is not a SOAP message.")));
+        RaiseBadAnswer(Tr("The service's answer is not a SOAP message."));
     RaiseFaultIn(content);
     const QString expected = QString::fromUtf8(outputElement);
     if (!HasLocalName(content, outputElement))
-        RaiseBadAnswer(Tr(QT_TRANSLATE_NOOP("SOAP", "The service answered with %1 instead of %2."))
-                           .arg(FromXml(content->name), expected));
-    const QString actualNs = content->ns ? FromXml(content->ns->href) : QString();
+        RaiseBadAnswer(Tr("The service answered with %1 instead of %2.")
+                           .arg(QString::fromUtf8(content->Name()), expected));
+    const QString actualNs = QString::fromStdString(content->NamespaceUri());
     if (actualNs != ns)
-        RaiseBadAnswer(Tr(QT_TRANSLATE_NOOP("SOAP", "The service answered %1 in the namespace \"%2\"."))
-                           .arg(expected, actualNs));
+        RaiseBadAnswer(Tr("The service answered %1 in the namespace \"%2\".").arg(expected, actualNs));
     fOutput = content;
 }
 
+TSoapAnswerReader::~TSoapAnswerReader() = default;
+
 void TSoapAnswerReader::RaiseIfFault(const QByteArray &answer)
 {
-    const TXmlDocPtr doc = ParseDocument(answer);
-    if (doc)
-        RaiseFaultIn(BodyContent(doc.get()));
+    std::unique_ptr<TSoapAnswerReader> reader;
+    try {
+        reader.reset(new TSoapAnswerReader(answer));
+    } catch (const ESOAPResponseException &) {
+        return; // not XML: no fault to tell
+    }
+    RaiseFaultIn(BodyContent(reader->fTree->Root()));
 }
 
-const xmlNode *FindChild(const xmlNode *parent, const char *name)
+const TSoapElement *FindChild(const TSoapElement *parent, const char *name)
 {
-    for (const xmlNode *child = parent->children; child; child = child->next)
-        if (HasLocalName(child, name))
+    for (const TSoapElement *child = parent->FirstChild(); child; child = child->NextSibling())
+        if (child->Is(name))
             return child;
     return nullptr;
 }
 
-std::vector<const xmlNode *> FindChildren(const xmlNode *parent, const char *name)
+std::size_t CountChildren(const TSoapElement *parent, const char *name)
 {
-    std::vector<const xmlNode *> result;
-    for (const xmlNode *child = parent->children; child; child = child->next)
-        if (HasLocalName(child, name))
-            result.push_back(child);
-    return result;
+    std::size_t count = 0;
+    for (const TSoapElement *child = parent->FirstChild(); child; child = child->NextSibling())
+        count += child->Is(name);
+    return count;
 }
 
-bool IsNil(const xmlNode *element)
+bool IsNil(const TSoapElement *element)
 {
-    xmlChar *nil = xmlGetNsProp(element, X("nil"), X(XsiNs));
-    const QString value = nil ? FromXml(nil).trimmed() : QString();
-    xmlFree(nil);
-    return value == u"true" || value == u"1";
+    return element->Nil();
 }
 
-void ReadField(const xmlNode *parent, const char *name, QString &field)
+void ReadField(const TSoapElement *parent, const char *name, QString &field)
 {
     bool present = false;
     const QString text = ElementText(parent, name, present);
@@ -344,7 +627,7 @@ void ReadField(const xmlNode *parent, const char *name, QString &field)
         field = text;
 }
 
-void ReadField(const xmlNode *parent, const char *name, int &field)
+void ReadField(const TSoapElement *parent, const char *name, int &field)
 {
     bool present = false;
     const QString text = ElementText(parent, name, present).trimmed();
@@ -357,7 +640,7 @@ void ReadField(const xmlNode *parent, const char *name, int &field)
     field = value;
 }
 
-void ReadField(const xmlNode *parent, const char *name, bool &field)
+void ReadField(const TSoapElement *parent, const char *name, bool &field)
 {
     bool present = false;
     const QString text = ElementText(parent, name, present).trimmed();
@@ -371,9 +654,10 @@ void ReadField(const xmlNode *parent, const char *name, bool &field)
         RaiseBadValue(name, text);
 }
 
-void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime> &field, TBadDateTime bad)
+void ReadField(const TSoapElement *parent, const char *name, std::optional<QDateTime> &field,
+               TBadDateTime bad)
 {
-    const xmlNode *child = FindChild(parent, name);
+    const TSoapElement *child = FindChild(parent, name);
     if (!child || IsNil(child)) {
         field.reset();
         return;
@@ -384,11 +668,18 @@ void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime>
         RaiseBadValue(name, text);
 }
 
-void ReadField(const xmlNode *parent, const char *name, QDateTime &field, TBadDateTime bad)
+void ReadField(const TSoapElement *parent, const char *name, QDateTime &field, TBadDateTime bad)
 {
-    if (!FindChild(parent, name))
+    const TSoapElement *child = FindChild(parent, name);
+    if (!child)
         return;
-    std::optional<QDateTime> value;
-    ReadField(parent, name, value, bad);
+    if (IsNil(child)) {
+        field = QDateTime();
+        return;
+    }
+    const QString text = TextOf(child);
+    std::optional<QDateTime> value = ParseXsdDateTime(text);
+    if (!value && !MeansNoValue(text, bad))
+        RaiseBadValue(name, text);
     field = value.value_or(QDateTime());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The SOAP 1.1 envelope on libxml2: writing a request body element with unqualified children, and reading the
-// output element of an answer by local names. Knows nothing of the service's records.
+// output element of an answer by local names. Knows nothing of the service's records. Nothing here lets
+// libxml2 print: its errors become the exceptions of the SOAP layer.
 
 #include <QByteArray>
 #include <QDate>
@@ -9,8 +10,10 @@
 
 #include <libxml/tree.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct TXmlDocFree {
@@ -50,26 +53,68 @@ void AddDateTime(xmlNode *parent, const char *name, const QDateTime &value);
 void AddDateTime(xmlNode *parent, const char *name, const std::optional<QDateTime> &value);
 void AddNil(xmlNode *parent, const char *name);
 
+// One element of an answer, as the answer reader keeps it: its name, its text, its children. Made by one pass
+// of libxml2's SAX parser with no document tree, so that long lists read fast and in memory proportional to
+// the answer.
+class TSoapElement {
+public:
+    // The local name; "prefix:name" for a prefix that no namespace declaration binds.
+    const char *Name() const { return fName; }
+    // The namespace of the element; kept for the envelope, its body and the body's content only.
+    const std::string &NamespaceUri() const;
+    const TSoapElement *FirstChild() const { return fFirstChild; }
+    const TSoapElement *NextSibling() const { return fNextSibling; }
+    // Marked xsi:nil="true" (or "1").
+    bool Nil() const { return fNil; }
+    // The text of the element and everything in it, in document order (as a DOM's text content).
+    std::string Content() const;
+    // The text directly in the element, without its children's.
+    const std::string &OwnText() const { return fText; }
+
+    bool Is(const char *name) const { return fName[0] == name[0] && std::strcmp(fName, name) == 0; }
+
+private:
+    friend class TSoapAnswerReader;
+    friend struct TSoapTreeBuilder;
+
+    void AppendContent(std::string &out) const;
+
+    const char *fName = "";
+    const std::string *fUri = nullptr;
+    std::string fText;               // the element's own text; children's text is in the children
+    std::size_t fOffsetInParent = 0; // where in the parent's own text this element began
+    const TSoapElement *fFirstChild = nullptr;
+    const TSoapElement *fNextSibling = nullptr;
+    bool fNil = false;
+};
+
 // One answer. The constructor parses it and finds the output element; it raises ERemotableException for a
-// fault and ESOAPResponseException for anything else than the named element of the namespace.
+// fault and ESOAPResponseException for anything else than the named element of the namespace, and for bytes
+// that are not readable XML (with libxml2's reason; libxml2 itself prints nothing).
 class TSoapAnswerReader {
 public:
     TSoapAnswerReader(const QByteArray &answer, const char *outputElement, const QString &ns);
+    ~TSoapAnswerReader();
+    TSoapAnswerReader(const TSoapAnswerReader &) = delete;
+    TSoapAnswerReader &operator=(const TSoapAnswerReader &) = delete;
 
-    const xmlNode *Output() const { return fOutput; }
+    const TSoapElement *Output() const { return fOutput; }
 
     // When the answer is a SOAP fault, raises it as ERemotableException; otherwise returns. Reads no further.
     static void RaiseIfFault(const QByteArray &answer);
 
 private:
-    TXmlDocPtr fDoc;
-    const xmlNode *fOutput = nullptr;
+    struct TTree;
+    explicit TSoapAnswerReader(const QByteArray &answer);
+
+    std::unique_ptr<TTree> fTree;
+    const TSoapElement *fOutput = nullptr;
 };
 
 // Children by local name, whatever their namespace.
-const xmlNode *FindChild(const xmlNode *parent, const char *name);
-std::vector<const xmlNode *> FindChildren(const xmlNode *parent, const char *name);
-bool IsNil(const xmlNode *element);
+const TSoapElement *FindChild(const TSoapElement *parent, const char *name);
+std::size_t CountChildren(const TSoapElement *parent, const char *name);
+bool IsNil(const TSoapElement *element);
 
 // What a date-time element holding text that is no xsd:dateTime (empty, say) gives.
 enum class TBadDateTime {
@@ -81,10 +126,18 @@ enum class TBadDateTime {
 // Fill a field from the child of that name when it is present (left as is when absent; an optional date-time
 // is emptied when absent or nil). A value that is not of the element's type raises ESOAPResponseException,
 // except a date-time as bad says; without a value a QDateTime is left invalid.
-void ReadField(const xmlNode *parent, const char *name, QString &field);
-void ReadField(const xmlNode *parent, const char *name, int &field);
-void ReadField(const xmlNode *parent, const char *name, bool &field);
-void ReadField(const xmlNode *parent, const char *name, QDateTime &field,
+void ReadField(const TSoapElement *parent, const char *name, QString &field);
+void ReadField(const TSoapElement *parent, const char *name, int &field);
+void ReadField(const TSoapElement *parent, const char *name, bool &field);
+void ReadField(const TSoapElement *parent, const char *name, QDateTime &field,
                TBadDateTime bad = TBadDateTime::Raise);
-void ReadField(const xmlNode *parent, const char *name, std::optional<QDateTime> &field,
+void ReadField(const TSoapElement *parent, const char *name, std::optional<QDateTime> &field,
                TBadDateTime bad = TBadDateTime::Raise); // nil: no value
+
+// Calls read for every child of that name, in order.
+template <class TRead> void ForEachChild(const TSoapElement *parent, const char *name, TRead read)
+{
+    for (const TSoapElement *child = parent->FirstChild(); child; child = child->NextSibling())
+        if (child->Is(name))
+            read(child);
+}

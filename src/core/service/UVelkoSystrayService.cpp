@@ -43,7 +43,7 @@ void WriteStatusLog(xmlNode *parent, const TStatusLog &log)
 // ---- Answers
 
 // Every answer must say how the call went; without its Code the call counts as failed.
-TResponse ReadResponseFields(const xmlNode *element)
+TResponse ReadResponseFields(const TSoapElement *element)
 {
     if (!FindChild(element, "Code"))
         throw ESOAPResponseException(
@@ -54,9 +54,9 @@ TResponse ReadResponseFields(const xmlNode *element)
     return response;
 }
 
-TResponse ReadResponse(const xmlNode *output)
+TResponse ReadResponse(const TSoapElement *output)
 {
-    const xmlNode *response = FindChild(output, "Response");
+    const TSoapElement *response = FindChild(output, "Response");
     if (!response)
         throw ESOAPResponseException(
             Tr(QT_TRANSLATE_NOOP("SOAP", "The service's answer lacks its Response.")));
@@ -64,7 +64,7 @@ TResponse ReadResponse(const xmlNode *output)
 }
 
 // An odd date-time in one event or task must not cost the whole list: the date is left out, the item kept.
-TLog ReadLog(const xmlNode *element)
+TLog ReadLog(const TSoapElement *element)
 {
     TLog log;
     ReadField(element, "ID", log.ID);
@@ -84,7 +84,7 @@ TLog ReadLog(const xmlNode *element)
     return log;
 }
 
-TTask ReadTask(const xmlNode *element)
+TTask ReadTask(const TSoapElement *element)
 {
     TTask task;
     ReadField(element, "ID", task.ID);
@@ -100,7 +100,7 @@ TTask ReadTask(const xmlNode *element)
     return task;
 }
 
-TStatusLog ReadStatusLog(const xmlNode *element)
+TStatusLog ReadStatusLog(const TSoapElement *element)
 {
     TStatusLog log;
     ReadField(element, "ID", log.ID);
@@ -117,24 +117,22 @@ TStatusLog ReadStatusLog(const xmlNode *element)
 
 // A repeated element: every occurrence in order; the flag is up when there was at least one.
 template <class Item, class Reader>
-void ReadRepeated(const xmlNode *output, const char *name, std::vector<Item> &items, bool &specified,
+void ReadRepeated(const TSoapElement *output, const char *name, std::vector<Item> &items, bool &specified,
                   Reader read)
 {
-    const std::vector<const xmlNode *> elements = FindChildren(output, name);
     items.clear();
-    items.reserve(elements.size());
-    for (const xmlNode *element : elements)
-        items.push_back(read(element));
-    specified = !elements.empty();
+    items.reserve(CountChildren(output, name));
+    ForEachChild(output, name, [&](const TSoapElement *element) { items.push_back(read(element)); });
+    specified = !items.empty();
 }
 
-void ReadTaskList(const xmlNode *output, TTaskList &list)
+void ReadTaskList(const TSoapElement *output, TTaskList &list)
 {
     list.Response = ReadResponse(output);
     ReadRepeated(output, "TaskList", list.TaskList, list.TaskList_Specified, ReadTask);
 }
 
-void ReadStatusLogList(const xmlNode *output, TStatusLogList &list)
+void ReadStatusLogList(const TSoapElement *output, TStatusLogList &list)
 {
     list.Response = ReadResponse(output);
     ReadRepeated(output, "StatusLogList", list.StatusLogList, list.StatusLogList_Specified, ReadStatusLog);
@@ -151,11 +149,12 @@ public:
         TSoapRequestWriter writer("GetLogs", VelkoSystrayNamespace());
         WriteAuth(writer.BodyElement(), request.Auth);
         AddBool(writer.BodyElement(), "SetLogViewLastTime", request.SetLogViewLastTime);
-        return Call<GetLogsResponse>("GetLogs", writer, [](const xmlNode *output, GetLogsResponse &answer) {
-            answer.Response = ReadResponse(output);
-            ReadRepeated(output, "LogList", answer.LogList, answer.LogList_Specified, ReadLog);
-            ReadField(output, "HasUnseen", answer.HasUnseen);
-        });
+        return Call<GetLogsResponse>(
+            "GetLogs", writer, [](const TSoapElement *output, GetLogsResponse &answer) {
+                answer.Response = ReadResponse(output);
+                ReadRepeated(output, "LogList", answer.LogList, answer.LogList_Specified, ReadLog);
+                ReadField(output, "HasUnseen", answer.HasUnseen);
+            });
     }
 
     GetTasksOfFolderResponse GetTasksOfFolder(const TTaskListRequest &request) override
@@ -189,7 +188,7 @@ public:
         TSoapRequestWriter writer("GetUserID", VelkoSystrayNamespace());
         WriteAuthFields(writer.BodyElement(), request);
         return Call<GetUserIDResponse>("GetUserID", writer,
-                                       [](const xmlNode *output, GetUserIDResponse &answer) {
+                                       [](const TSoapElement *output, GetUserIDResponse &answer) {
                                            answer.Response = ReadResponse(output);
                                            ReadField(output, "UserID", answer.UserID);
                                        });
@@ -230,7 +229,7 @@ public:
     }
 
 private:
-    static void ReadBareResponse(const xmlNode *output, TResponse &answer)
+    static void ReadBareResponse(const TSoapElement *output, TResponse &answer)
     {
         answer = ReadResponseFields(output);
     }
