@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +43,48 @@ const QByteArray kHandWritten = "; kept as it is \x81\n"
                                 "\n"
                                 "[other]\n"
                                 "count=5\n";
+
+// Root passes every permission check through two capabilities (CI runs as root). Without them in effect the
+// permission bits hold for root as for anyone. Capabilities belong to a thread, so only the test's own
+// thread loses them, and only while this object lives.
+class ScopedPermissionChecks {
+public:
+    ScopedPermissionChecks()
+    {
+        if (syscall(SYS_capget, &fHeader, fSaved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {fSaved[0], fSaved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        fDropped = syscall(SYS_capset, &fHeader, reduced) == 0;
+    }
+    ~ScopedPermissionChecks()
+    {
+        if (fDropped)
+            syscall(SYS_capset, &fHeader, fSaved);
+    }
+    ScopedPermissionChecks(const ScopedPermissionChecks &) = delete;
+    ScopedPermissionChecks &operator=(const ScopedPermissionChecks &) = delete;
+
+    // Whether a file without write permission is really out of reach now.
+    static bool Hold(const QString &folder)
+    {
+        const QString probe = folder + QStringLiteral("/permission-probe");
+        QFile file(probe);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.close();
+        QFile::setPermissions(probe, QFile::ReadOwner);
+        const bool hold = !file.open(QIODevice::WriteOnly | QIODevice::Append);
+        file.close();
+        QFile::remove(probe);
+        return hold;
+    }
+
+private:
+    __user_cap_header_struct fHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct fSaved[2] = {};
+    bool fDropped = false;
+};
 
 QStringList Entries(const QString &folder)
 {
@@ -228,25 +274,41 @@ TEST_F(FileConfigTest, AMissingFolderFailsQuietly)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-// Permissions do not stop root, so these run only for an ordinary user.
+// The write fails in every row: by permissions, and (whoever runs it) because the copy that replaces the file
+// cannot be made beside it, its name being longer than the folder allows.
 TEST_F(FileConfigTest, AFileThatCannotBeWrittenStaysWhole)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores file permissions";
+    const ScopedPermissionChecks permissions;
+    // The replacement of a read-only file is refused by asking access(), which lets root through with the
+    // capabilities it may take up again: that row needs an ordinary user.
+    const bool permissionsHold = ScopedPermissionChecks::Hold(fDir.path());
+    const bool ordinaryUser = permissionsHold && getuid() != 0;
     const QByteArray original = "[S]\r\nKey=1\r\n";
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString longestName = QString(NAME_MAX - 4, QLatin1Char('n')) + QStringLiteral(".ini");
     const struct {
         const char *name;
+        QString fileName;
         QFile::Permissions file;
         QFile::Permissions folder;
+        bool runs;
     } cases[] = {
-        {"read-only file", QFile::ReadOwner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
-        {"read-only folder", QFile::ReadOwner | QFile::WriteOwner, QFile::ReadOwner | QFile::ExeOwner},
-        {"unreadable file in a read-only folder", QFile::WriteOwner, QFile::ReadOwner | QFile::ExeOwner},
+        {"read-only file", "test.ini", QFile::ReadOwner, all, ordinaryUser},
+        {"read-only folder", "test.ini", QFile::ReadOwner | QFile::WriteOwner,
+         QFile::ReadOwner | QFile::ExeOwner, permissionsHold},
+        {"unreadable file in a read-only folder", "test.ini", QFile::WriteOwner,
+         QFile::ReadOwner | QFile::ExeOwner, permissionsHold},
+        {"no room for the replacing copy's name", longestName, QFile::ReadOwner | QFile::WriteOwner, all,
+         true},
     };
     for (const auto &c : cases) {
+        if (!c.runs) {
+            std::cerr << c.name << ": left out, file permissions do not stop this process\n";
+            continue;
+        }
         const QString folder = fDir.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(QDir().mkpath(folder));
-        const QString path = folder + QStringLiteral("/test.ini");
+        const QString path = folder + QLatin1Char('/') + c.fileName;
         WriteBytes(path, original);
         ASSERT_TRUE(QFile::setPermissions(path, c.file));
         ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
@@ -255,10 +317,10 @@ TEST_F(FileConfigTest, AFileThatCannotBeWrittenStaysWhole)
         config.SetString("S", "Other", "x");
         config.DeleteKey("S", "Key");
         EXPECT_EQ(config.GetInteger("S", "Missing", 3), 3);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(folder, all);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(ReadBytes(path), original) << c.name;
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"test.ini"}) << c.name;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{c.fileName}) << c.name;
     }
 }
 
@@ -284,10 +346,12 @@ TEST_F(FileConfigTest, AnUnreadableFileIsReportedAndMovedAsideBeforeTheFirstWrit
         {"one bad line", kBytes, "; mine\n[S]\nKey=5\n[T] \nno setting here\nb=2\n", "line 5 cannot be read",
          5, "; mine\r\n[S]\r\nKey=5\r\nNew=x\r\n[T] \r\nb=2\r\n"},
     };
+    const ScopedPermissionChecks permissions;
+    const bool permissionsHold = ScopedPermissionChecks::Hold(fDir.path());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.kind == kNoReadPermission && geteuid() == 0)
-            continue; // root reads it anyway; the row runs for any other user
+        if (c.kind == kNoReadPermission && !permissionsHold)
+            continue; // a file system without permissions reads it anyway
         const QString folder = Folder(c.name);
         const QString path = folder + QStringLiteral("/test.ini");
         const QString kept = path + QStringLiteral(".unreadable-20240105-1304");
@@ -352,8 +416,9 @@ TEST_F(FileConfigTest, AReadableFileIsNotReported)
 
 TEST_F(FileConfigTest, AnUnreadableFileThatCannotBeMovedAsideIsNotWritten)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores file permissions";
+    const ScopedPermissionChecks permissions;
+    if (!ScopedPermissionChecks::Hold(fDir.path()))
+        GTEST_SKIP() << "file permissions do not hold on this file system";
     const QByteArray original = "[S]\r\nKey=5\r\nno setting here\r\n";
     const QString folder = Folder("read-only");
     const QString path = folder + QStringLiteral("/test.ini");
