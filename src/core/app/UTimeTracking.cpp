@@ -30,7 +30,7 @@ QString Tr(const char *text)
 
 QString ProgramName()
 {
-    return Tr("Zentrio Notifier");
+    return Tr(QT_TRANSLATE_NOOP("TTimeTracking", "Zentrio Notifier"));
 }
 
 bool SameMoment(TDateTime a, TDateTime b)
@@ -117,7 +117,8 @@ struct TTimeTracking::TPrivate {
 TTimeTracking::TTimeTracking(const TTimeTrackingHost &Host, QObject *parent)
     : QObject(parent), StatusTimer(new QTimer(this)), DisplayInfoTimer(new QTimer(this)),
       UploadStatusLogTimer(new QTimer(this)), DownloadStatusLogTimer(new QTimer(this)), fHost(Host),
-      fTrayHint(Tr("Zentrio Time Tracking")), d(std::make_unique<TPrivate>())
+      fTrayHint(Tr(QT_TRANSLATE_NOOP("TTimeTracking", "Zentrio Time Tracking"))),
+      d(std::make_unique<TPrivate>())
 {
     StatusTimer->setInterval(kStatusInterval);
     DisplayInfoTimer->setInterval(kDisplayInfoInterval);
@@ -552,9 +553,8 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
         if (IsClosed(log)) {
             received.append(record);
             // The period running here was closed elsewhere: the clock stops without closing it again.
-            if (StatusTimer->isActive() &&
-                ((fStatusLogRecord.ID > 0 && record.ID == fStatusLogRecord.ID) ||
-                 SameOpenPeriod(record, fStatusLogRecord)))
+            if (StatusTimer->isActive() && ((fStatusLogRecord.ID > 0 && record.ID == fStatusLogRecord.ID) ||
+                                            SameOpenPeriod(record, fStatusLogRecord)))
                 StopTimeTracking(false);
             continue;
         }
@@ -569,9 +569,8 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
         for (const TStatusLogRecord &entry : std::as_const(fHost.LocalState->StatusLogData)) {
             if (entry.Uploaded)
                 continue;
-            const bool known = std::any_of(received.cbegin(), received.cend(), [&entry](const auto &r) {
-                return SamePeriod(entry, r);
-            });
+            const bool known = std::any_of(received.cbegin(), received.cend(),
+                                           [&entry](const auto &r) { return SamePeriod(entry, r); });
             if (!known)
                 kept.append(entry);
         }
@@ -629,7 +628,7 @@ void TTimeTracking::DisplayInfoTimerTimer()
 {
     const QString head = QStringLiteral("[") + ProgramName() + QStringLiteral(" - ") +
                          fFocusedTaskData.StatusName + QStringLiteral("]\n");
-    const QString time = Tr("Time: ") + TimeText(TimeTrackingTime());
+    const QString time = Tr(QT_TRANSLATE_NOOP("TTimeTracking", "Time: ")) + TimeText(TimeTrackingTime());
     const bool withTask = fTimeTrackingStatus == tsWorking ||
                           (fTimeTrackingStatus == tsPause && fTimeTrackingTimerStatus == ttPaused);
     switch (fTimeTrackingStatus) {
@@ -663,7 +662,8 @@ TTimeTrackingView TTimeTracking::View() const
     TTimeTrackingView view;
     view.StatusIndex = fStatusIndex;
     view.Running = fTimeTrackingTimerStatus != ttStopped;
-    view.ButtonCaption = view.Running ? Tr("Stop") : Tr("Start");
+    view.ButtonCaption = view.Running ? Tr(QT_TRANSLATE_NOOP("TTimeTracking", "Stop"))
+                                      : Tr(QT_TRANSLATE_NOOP("TTimeTracking", "Start"));
     view.PauseVisible = fTimeTrackingTimerStatus == ttRunning && fTimeTrackingStatus == tsWorking;
     view.DoneVisible = view.PauseVisible;
     view.TimeEnabled = view.Running;

@@ -5,8 +5,8 @@
 // it hands the user's actions to the methods below, reads View() after each Changed() and draws it.
 //
 // Closed periods live in LocalState->StatusLogData and are written to StatusLogData.dat the moment they
-// change, so neither the end of the session nor a crash loses one. Service calls go through the service worker;
-// their results are applied on the window thread.
+// change, so neither the end of the session nor a crash loses one. Service calls go through the service
+// worker; their results are applied on the window thread.
 
 #include "UDateTime.h"
 #include "UTypes.h"
@@ -29,10 +29,10 @@ struct TStatusLog;
 
 // What time tracking reads from, and asks of, the window and the program. Filled once by the window.
 struct TTimeTrackingHost {
-    TConfig *Config = nullptr;             // TimeTrackingEnabled, LastMorningPlanning, LastStatusLogDownload
-    TLocalState *LocalState = nullptr;     // StatusLogData and its file
-    TVelkoTaskList *TodayList = nullptr;   // today's tasks: item i of the window's list is task i
-    TServiceWorker *ServiceWorker = nullptr; // null: nothing is sent or fetched
+    TConfig *Config = nullptr;           // TimeTrackingEnabled, LastMorningPlanning, LastStatusLogDownload
+    TLocalState *LocalState = nullptr;   // StatusLogData and its file
+    TVelkoTaskList *TodayList = nullptr; // today's tasks: item i of the window's list is task i
+    TServiceWorker *ServiceWorker = nullptr;         // null: nothing is sent or fetched
     const TFormatSettings *FormatSettings = nullptr; // the long time format of the elapsed time; null: the
                                                      // process-wide settings
 
@@ -47,23 +47,24 @@ struct TTimeTrackingHost {
     std::function<bool(int Index)> ItemChecked;
     // The connection check's outcome applied in its aborting form (WindowHost->ApplyConnectionCheck with
     // ShowInformation false, NeedAbort true): it may raise the silent abort, so it is called last.
-    std::function<void(const TConnectionProbe &Probe, bool ShowInformation, bool NeedAbort)> ApplyConnectionCheck;
+    std::function<void(const TConnectionProbe &Probe, bool ShowInformation, bool NeedAbort)>
+        ApplyConnectionCheck;
 };
 
 // What the window draws of time tracking. Everything here follows from the state; read it after Changed().
 struct TTimeTrackingView {
-    int StatusIndex = 1;         // the status box's index to select (0 morning planning .. 3 pause)
+    int StatusIndex = 1; // the status box's index to select (0 morning planning .. 3 pause)
     bool StatusBoxEnabled = true;
-    bool Running = false;        // the clock runs or is paused: caption "Stop" with the stop glyph, else "Start"
-    QString ButtonCaption;       // "Start" or "Stop", translated
-    bool PauseVisible = false;   // BuPause
-    bool DoneVisible = false;    // BuDone
-    bool TimeEnabled = false;    // EdTimeTrackingTime enabled
-    QString TimeText;            // EdTimeTrackingTime's text (the elapsed time in the long time format)
-    int TrayIconIndex = -1;      // the time-tracking tray icon: -1 hidden, else the status colour index 0..3
-    QString TrayHint;            // its tooltip
-    bool PanelVisible = false;   // PaTimeTracking (time tracking enabled in the window)
-    int ListHeight = 211;        // the check list's height: 153 with the panel, 211 without
+    bool Running = false;  // the clock runs or is paused: caption "Stop" with the stop glyph, else "Start"
+    QString ButtonCaption; // "Start" or "Stop", translated
+    bool PauseVisible = false; // BuPause
+    bool DoneVisible = false;  // BuDone
+    bool TimeEnabled = false;  // EdTimeTrackingTime enabled
+    QString TimeText;          // EdTimeTrackingTime's text (the elapsed time in the long time format)
+    int TrayIconIndex = -1;    // the time-tracking tray icon: -1 hidden, else the status colour index 0..3
+    QString TrayHint;          // its tooltip
+    bool PanelVisible = false; // PaTimeTracking (time tracking enabled in the window)
+    int ListHeight = 211;      // the check list's height: 153 with the panel, 211 without
 };
 
 // The time-tracking menu just before it opens.
@@ -208,9 +209,9 @@ private:
     TStatusLogRecord fStatusLogRecord;
     int fLastWorkedTaskID = -1;
 
-    int fStatusIndex = 1;        // the status box: Working when the window is made
-    int fOwnSelection = -1;      // the selection when the window gives no SelectedIndex
-    TDateTime fClockOrigin = 0;  // the moment the elapsed time was 0
+    int fStatusIndex = 1;       // the status box: Working when the window is made
+    int fOwnSelection = -1;     // the selection when the window gives no SelectedIndex
+    TDateTime fClockOrigin = 0; // the moment the elapsed time was 0
     int fTrayIconIndex = -1;
     QString fTrayHint;
 

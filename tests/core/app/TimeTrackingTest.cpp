@@ -1,0 +1,745 @@
+// Time tracking: the clock's states and the periods they leave behind, stepped with the test clock; what the
+// window draws and offers in its menu; the periods on the wire (local times with their offset, the running
+// one as -1 without an end) and in answers written by hand; against the fake service, refused or failing
+// uploads that lose and double nothing, and downloads that take over the running period and keep the queued
+// ones.
+
+#include "FakeService.h"
+#include "TestSupport.h"
+#include "UConfig.h"
+#include "ULocalState.h"
+#include "UPaths.h"
+#include "UServiceWorker.h"
+#include "UTimeTracking.h"
+#include "UVelkoTaskList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+// The process's time zone for one test; local times then carry this zone's offsets.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char *zone)
+    {
+        if (const char *old = std::getenv("TZ"))
+            fOld = old;
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (fOld)
+            qputenv("TZ", *fOld);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<QByteArray> fOld;
+};
+
+TTask Task(int id, const char *title, bool done = false, const char *delegatedBy = "")
+{
+    TTask task;
+    task.ID = id;
+    task.Title = QString::fromUtf8(title);
+    task.Done = done;
+    task.DelegatedBy = QString::fromUtf8(delegatedBy);
+    return task;
+}
+
+// The tasks of the fake service's user anna, so that its periods name tasks of the list.
+std::vector<TTask> AnnasTasks()
+{
+    return {Task(101, "Quarterly report"), Task(102, "Call the printer", true),
+            Task(103, "Budget review", false, "Béla Kovács")};
+}
+
+void Load(TVelkoTaskList &list, const std::vector<TTask> &tasks)
+{
+    TTaskListFetch fetched;
+    fetched.Answer.emplace();
+    fetched.Answer->SetTaskList(tasks);
+    ASSERT_EQ(list.Apply(fetched).Code(), 0);
+}
+
+double Seconds(const TStatusLogRecord &r)
+{
+    return std::round((r.EndDate - r.StartDate) * 86400.0);
+}
+
+// One period of a SetStatusLogs request as it went over the wire.
+struct SentLog {
+    int ID = 0;
+    QString StartDate;
+    std::optional<QString> EndDate; // no value: nil or left out
+    int Status = 0;
+    int TaskID = 0;
+};
+
+QList<SentLog> SentLogs(const QByteArray &envelope)
+{
+    QList<SentLog> logs;
+    QXmlStreamReader xml(envelope);
+    std::optional<SentLog> log;
+    QString field;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"StatusLogList") {
+                log.emplace();
+            } else if (log) {
+                field = xml.name().toString();
+                const bool nil =
+                    xml.attributes().value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
+                                           QStringLiteral("nil")) == u"true";
+                const QString text = nil ? QString() : xml.readElementText();
+                if (field == u"ID")
+                    log->ID = text.toInt();
+                else if (field == u"StartDate")
+                    log->StartDate = text;
+                else if (field == u"EndDate" && !nil)
+                    log->EndDate = text;
+                else if (field == u"Status")
+                    log->Status = text.toInt();
+                else if (field == u"TaskID")
+                    log->TaskID = text.toInt();
+            }
+        } else if (xml.isEndElement() && xml.name() == u"StatusLogList" && log) {
+            logs.append(*log);
+            log.reset();
+        }
+    }
+    return logs;
+}
+
+// Stands in for the network with whole answers per operation, keeping what was posted.
+class ScriptedRIO final : public THTTPRIO {
+public:
+    TSoapHttpAnswer Post(const QByteArray &envelope, const QString &soapAction) override
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        const QString operation = soapAction.section(u'#', 1);
+        fPosted.append({operation, envelope});
+        return {200, QByteArray(fAnswers.value(operation)).replace("%NS%", VelkoSystrayNamespace().toUtf8())};
+    }
+    void Answer(const QString &operation, const QByteArray &body)
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fAnswers[operation] =
+            "<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body><x:" + operation.toUtf8() +
+            "Response xmlns:x='%NS%'><Response xmlns=''><Code>0</Code><Text></Text></Response>" + body +
+            "</x:" + operation.toUtf8() + "Response></Body></Envelope>";
+    }
+    QList<QByteArray> Posted(const QString &operation) const
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        QList<QByteArray> bodies;
+        for (const auto &[name, body] : fPosted)
+            if (name == operation)
+                bodies << body;
+        return bodies;
+    }
+
+private:
+    mutable std::mutex fLock;
+    QHash<QString, QByteArray> fAnswers;
+    QList<std::pair<QString, QByteArray>> fPosted;
+};
+
+// ---- The fixture: one user folder, settings, today's list and the time tracking over them.
+
+class TimeTrackingTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        EnsureApplication();
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir(home.path()).mkdir(QString::fromLatin1(kUserFolderName)));
+        config = std::make_unique<TConfig>(state->FilePath(QStringLiteral("velkoNotifier.ini")), 0);
+        Load(today, AnnasTasks());
+    }
+
+    void TearDown() override
+    {
+        tracking.reset();
+        if (worker)
+            worker->Stop();
+    }
+
+    TTimeTracking &Make()
+    {
+        TTimeTrackingHost host;
+        host.Config = config.get();
+        host.LocalState = state.get();
+        host.TodayList = &today;
+        host.ServiceWorker = worker.get();
+        // The window's list selection.
+        host.SelectedIndex = [this] { return selected; };
+        host.SelectIndex = [this](int index) { selected = index; };
+        host.ApplyConnectionCheck = [this](const TConnectionProbe &probe, bool show, bool abort) {
+            EXPECT_FALSE(show);
+            EXPECT_TRUE(abort);
+            checks << probe.Result;
+        };
+        tracking = std::make_unique<TTimeTracking>(host);
+        tracking->ApplyTimeTrackingEnabled(true);
+        return *tracking;
+    }
+
+    // The program starting again: the state files read anew, a new time tracking over them.
+    TTimeTracking &Restart()
+    {
+        tracking.reset();
+        state = std::make_unique<TLocalState>(home.path());
+        EXPECT_TRUE(state->LoadStatusLogData());
+        return Make();
+    }
+
+    void UseService(std::unique_ptr<TSystrayCommunicator> client)
+    {
+        worker = std::make_unique<TServiceWorker>(std::move(client));
+    }
+
+    // Until every answer, and every call an answer asked for, has been applied.
+    void Drain()
+    {
+        for (int round = 0; round < 20; ++round) {
+            worker->Wait([](TSystrayCommunicator &) {});
+            if (!tracking->UploadRunning() && !tracking->DownloadRunning())
+                return;
+        }
+        ADD_FAILURE() << "the calls did not settle";
+    }
+
+    StatusLogDataArray FileRecords() const
+    {
+        TLocalState again(home.path());
+        EXPECT_TRUE(again.LoadStatusLogData());
+        return again.StatusLogData;
+    }
+
+    void Wait(int seconds) { clock.AdvanceSeconds(seconds); }
+
+    ScopedFormatSettings formats{HungarianFormat()};
+    FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 0))};
+    QTemporaryDir home;
+    std::unique_ptr<TLocalState> state = std::make_unique<TLocalState>(home.path());
+    std::unique_ptr<TConfig> config;
+    TVelkoTaskList today;
+    std::unique_ptr<TServiceWorker> worker;
+    std::unique_ptr<TTimeTracking> tracking;
+    QList<qint8> checks;
+    int selected = -1;
+};
+
+// ---- The clock's states
+
+struct StateCase {
+    const char *Name;
+    std::function<void(TimeTrackingTest &, TTimeTracking &)> Run;
+    TTimeTrackingTimerStatus Timer;
+    TTimeTrackingStatus Status;
+    int Box;
+    std::vector<std::tuple<int, int, int>> Periods; // closed: status, task, seconds
+    int LastWorked;
+    bool MorningPlanningRecorded;
+    int TrayIcon;
+    const char *Hint; // nullptr: not looked at
+};
+
+class TimeTrackingStates : public TimeTrackingTest, public ::testing::WithParamInterface<StateCase> {};
+
+std::vector<StateCase> StateCases()
+{
+    using T = TimeTrackingTest;
+    using TT = TTimeTracking;
+    const int A = 101;
+    return {
+        {"StartWhileStoppedWorksOnTheSelectedTask",
+         [](T &t, TT &tt) {
+             t.selected = 0;
+             tt.ModifyStatusClick(); // stopped: start in the box's status
+             t.Wait(10);
+         },
+         ttRunning,
+         tsWorking,
+         1,
+         {},
+         A,
+         false,
+         1,
+         "Zentrio Notifier - Working\nQuarterly report"},
+        {"InterruptPickedWhileStoppedStartsWithoutTask",
+         [](T &, TT &tt) { tt.StatusChange(2); },
+         ttRunning,
+         tsInterrupt,
+         2,
+         {},
+         -1,
+         false,
+         2,
+         "Zentrio Notifier - Interrupt\n"},
+        {"StopWhileWorkingClosesAndForgetsTheTask",
+         [](T &t, TT &tt) {
+             tt.NextTaskClick(0);
+             t.Wait(40);
+             tt.ModifyStatusClick();
+         },
+         ttStopped,
+         tsWorking,
+         1,
+         {{tsWorking, A, 40}},
+         -1,
+         false,
+         -1,
+         "Zentrio Notifier"},
+        {"StopDuringInterruptResumesWorkInANewPeriod",
+         [](T &t, TT &tt) {
+             tt.NextTaskClick(0);
+             t.Wait(60);
+             tt.StatusChange(2);
+             t.Wait(30);
+             tt.ModifyStatusClick();
+         },
+         ttRunning,
+         tsWorking,
+         1,
+         {{tsWorking, A, 60}, {tsInterrupt, A, 30}},
+         -1,
+         false,
+         1,
+         "Zentrio Notifier - Working\nQuarterly report"},
+        {"SecondStopAfterTheResumeStopsForGood",
+         [](T &t, TT &tt) {
+             tt.NextTaskClick(0);
+             t.Wait(60);
+             tt.StatusChange(2);
+             t.Wait(30);
+             tt.ModifyStatusClick();
+             t.Wait(20);
+             tt.ModifyStatusClick();
+         },
+         ttStopped,
+         tsWorking,
+         1,
+         {{tsWorking, A, 60}, {tsInterrupt, A, 30}, {tsWorking, A, 20}},
+         -1,
+         false,
+         -1,
+         "Zentrio Notifier"},
+        {"PauseClosesWorkAndPausesTheSameTask",
+         [](T &t, TT &tt) {
+             tt.NextTaskClick(0);
+             t.Wait(45);
+             tt.PauseTimeTracking();
+             t.Wait(15);
+         },
+         ttPaused,
+         tsPause,
+         3,
+         {{tsWorking, A, 45}},
+         A,
+         false,
+         3,
+         "Zentrio Notifier - Pause\nQuarterly report"},
+        {"StopWhilePausedResumesWork",
+         [](T &t, TT &tt) {
+             tt.NextTaskClick(0);
+             t.Wait(45);
+             tt.PauseTimeTracking();
+             t.Wait(15);
+             tt.ModifyStatusClick();
+         },
+         ttRunning,
+         tsWorking,
+         1,
+         {{tsWorking, A, 45}, {tsPause, A, 15}},
+         A,
+         false,
+         1,
+         nullptr},
+        {"ResumeSkipsATaskNoLongerInTheList",
+         [](T &t, TT &tt) {
+             tt.NextTaskClick(0);
+             t.Wait(10);
+             tt.StatusChange(2);
+             t.Wait(10);
+             Load(t.today, {Task(103, "Budget review")});
+             tt.ModifyStatusClick();
+         },
+         ttStopped,
+         tsInterrupt,
+         2,
+         {{tsWorking, A, 10}, {tsInterrupt, A, 10}},
+         A,
+         false,
+         -1,
+         nullptr},
+        {"MorningPlanningOf20sRecordsNothing",
+         [](T &t, TT &tt) {
+             tt.StatusChange(0);
+             t.Wait(20);
+             tt.ModifyStatusClick();
+         },
+         ttStopped,
+         tsMorningPlanning,
+         0,
+         {{tsMorningPlanning, 0, 20}},
+         -1,
+         false,
+         -1,
+         nullptr},
+        {"MorningPlanningOf31sIsRecordedAndWorkPreselected",
+         [](T &t, TT &tt) {
+             tt.StatusChange(0);
+             t.Wait(31);
+             tt.ModifyStatusClick();
+         },
+         ttStopped,
+         tsMorningPlanning,
+         1,
+         {{tsMorningPlanning, 0, 31}},
+         -1,
+         true,
+         -1,
+         nullptr},
+        {"InterruptAfterAMinuteOfPlanningStartsWork",
+         [](T &t, TT &tt) {
+             tt.StatusChange(0);
+             t.Wait(60);
+             tt.StatusChange(2);
+         },
+         ttRunning,
+         tsWorking,
+         1,
+         {{tsMorningPlanning, 0, 60}},
+         0,
+         true,
+         1,
+         nullptr},
+        {"InterruptAfterShortPlanningStartsTheInterrupt",
+         [](T &t, TT &tt) {
+             tt.StatusChange(0);
+             t.Wait(20);
+             tt.StatusChange(2);
+         },
+         ttRunning,
+         tsInterrupt,
+         2,
+         {{tsMorningPlanning, 0, 20}},
+         -1,
+         false,
+         2,
+         nullptr},
+        {"DoneOnTheRunningTaskStopsAndForgets",
+         [](T &t, TT &tt) {
+             tt.NextTaskClick(0);
+             t.Wait(40);
+             EXPECT_TRUE(tt.TaskDoneApplied(A)); // longer than 30 s: the list is refreshed
+             tt.DoneClick();
+         },
+         ttStopped,
+         tsWorking,
+         1,
+         {{tsWorking, A, 40}},
+         -1,
+         false,
+         -1,
+         nullptr},
+        {"DoneOnAnotherTaskStopsTheClockToo",
+         [](T &t, TT &tt) {
+             tt.NextTaskClick(0);
+             t.Wait(40);
+             EXPECT_FALSE(tt.TaskDoneApplied(103));
+             EXPECT_EQ(tt.TimeTrackingTimerStatus(), ttRunning);
+             tt.DoneClick();
+         },
+         ttStopped,
+         tsWorking,
+         1,
+         {{tsWorking, A, 40}},
+         -1,
+         false,
+         -1,
+         nullptr},
+        {"NextTaskClosesTheInterruptAndWorksOnTheChosenTask",
+         [](T &t, TT &tt) {
+             tt.StatusChange(2);
+             t.Wait(30);
+             tt.NextTaskClick(2);
+         },
+         ttRunning,
+         tsWorking,
+         1,
+         {{tsInterrupt, 0, 30}},
+         103,
+         false,
+         1,
+         "Zentrio Notifier - Working\nBudget review - [Béla Kovács]"},
+        {"UntickingTimeTrackingStopsAndCloses",
+         [](T &t, TT &tt) {
+             tt.NextTaskClick(0);
+             t.Wait(35);
+             tt.ApplyTimeTrackingEnabled(false);
+         },
+         ttStopped,
+         tsWorking,
+         1,
+         {{tsWorking, A, 35}},
+         A,
+         false,
+         -1,
+         nullptr},
+    };
+}
+
+TEST_P(TimeTrackingStates, LeaveTheirPeriods)
+{
+    const StateCase &c = GetParam();
+    const TDateTime before = config->LastMorningPlanning();
+    TTimeTracking &tt = Make();
+    c.Run(*this, tt);
+
+    EXPECT_EQ(tt.TimeTrackingTimerStatus(), c.Timer);
+    EXPECT_EQ(tt.TimeTrackingStatus(), c.Status);
+    EXPECT_EQ(tt.StatusIndex(), c.Box);
+    EXPECT_EQ(tt.StatusTimerEnabled(), c.Timer != ttStopped);
+    std::vector<std::tuple<int, int, int>> periods;
+    for (const TStatusLogRecord &r : std::as_const(state->StatusLogData)) {
+        periods.emplace_back(r.Status, r.TaskID, int(Seconds(r)));
+        EXPECT_FALSE(r.Uploaded); // no service: all of them wait
+    }
+    EXPECT_EQ(periods, c.Periods);
+    EXPECT_EQ(tt.LastWorkedTaskID(), c.LastWorked);
+    EXPECT_EQ(config->LastMorningPlanning() != before, c.MorningPlanningRecorded);
+    if (c.MorningPlanningRecorded)
+        EXPECT_EQ(config->LastMorningPlanning(), Now());
+    EXPECT_EQ(tt.View().TrayIconIndex, c.TrayIcon);
+    if (c.Hint)
+        EXPECT_EQ(tt.View().TrayHint, QString::fromUtf8(c.Hint));
+    if (c.Timer != ttStopped) {
+        // The open period is the current one, never among the closed.
+        EXPECT_EQ(tt.StatusLogRecord().EndDate, 0);
+        EXPECT_EQ(tt.StatusLogRecord().Status, c.Status);
+    }
+    // What lasted more than 30 seconds is on disk already, as it is in memory.
+    StatusLogDataArray longer;
+    for (const TStatusLogRecord &r : std::as_const(state->StatusLogData))
+        if (Seconds(r) > 30)
+            longer << r;
+    EXPECT_EQ(FileRecords(), longer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimeTrackingStates, ::testing::ValuesIn(StateCases()),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(TimeTrackingTest, ElapsedTimeComesFromTheClockAndWrapsAfterADay)
+{
+    TTimeTracking &tt = Make();
+    tt.StatusChange(0);
+    Wait(5);
+    tt.DisplayInfoTimerTimer();
+    EXPECT_EQ(tt.View().TrayHint, "[Zentrio Notifier - Morning planning]\nTime: 0:00:05");
+
+    tt.NextTaskClick(0);
+    Wait(3723); // no tick ran: the time is read from the clock
+    EXPECT_EQ(tt.View().TimeText, "1:02:03");
+    tt.DisplayInfoTimerTimer();
+    EXPECT_EQ(tt.View().TrayHint, "[Zentrio Notifier - Working]\nQuarterly report\nTime: 1:02:03");
+    Wait(24 * 3600);
+    EXPECT_EQ(tt.View().TimeText, "1:02:03");
+
+    tt.PauseTimeTracking();
+    Wait(7);
+    tt.DisplayInfoTimerTimer();
+    EXPECT_EQ(tt.View().TrayHint, "[Zentrio Notifier - Pause]\nQuarterly report\nTime: 0:00:07");
+    tt.ModifyStatusClick();
+    tt.ModifyStatusClick();
+    EXPECT_EQ(tt.View().TimeText, "0:00:00");
+}
+
+TEST_F(TimeTrackingTest, ViewAndMenuFollowTheClock)
+{
+    TTimeTracking &tt = Make();
+    TTimeTrackingView view = tt.View();
+    EXPECT_EQ(view.ButtonCaption, "Start");
+    EXPECT_FALSE(view.Running || view.PauseVisible || view.DoneVisible || view.TimeEnabled);
+    EXPECT_EQ(view.TrayIconIndex, -1);
+    EXPECT_EQ(view.TrayHint, "Zentrio Time Tracking");
+    EXPECT_TRUE(view.PanelVisible);
+    EXPECT_EQ(view.ListHeight, 153);
+    TTimeTrackingMenu menu = tt.PopupMenuState();
+    EXPECT_TRUE(menu.StatusItemsVisible && menu.StartVisible);
+    EXPECT_FALSE(menu.StopVisible);
+    EXPECT_FALSE(menu.DoneEnabled);      // nothing selected
+    ASSERT_EQ(menu.NextTasks.size(), 2); // the done task is left out
+    EXPECT_EQ(menu.NextTasks[0].ListIndex, 0);
+    EXPECT_EQ(menu.NextTasks[1].ListIndex, 2);
+    EXPECT_EQ(menu.NextTasks[1].Caption, "Budget review - [Béla Kovács]");
+
+    tt.NextTaskClick(0);
+    view = tt.View();
+    EXPECT_EQ(view.ButtonCaption, "Stop");
+    EXPECT_TRUE(view.PauseVisible && view.DoneVisible && view.TimeEnabled);
+    EXPECT_EQ(tt.TaskMark(101), TTaskMark::Working);
+    EXPECT_EQ(tt.TaskMark(103), TTaskMark::None);
+    menu = tt.PopupMenuState();
+    EXPECT_TRUE(menu.StopVisible);
+    EXPECT_FALSE(menu.StartVisible);
+    EXPECT_TRUE(menu.DoneEnabled);
+    EXPECT_FALSE(menu.StatusItemEnabled[1]); // the running status
+    EXPECT_TRUE(menu.StatusItemEnabled[0] && menu.StatusItemEnabled[2] && menu.StatusItemEnabled[3]);
+
+    tt.PauseTimeTracking();
+    view = tt.View();
+    EXPECT_EQ(view.ButtonCaption, "Stop");
+    EXPECT_FALSE(view.PauseVisible || view.DoneVisible);
+    EXPECT_EQ(view.TimeText, "0:00:00");
+    EXPECT_EQ(tt.TaskMark(101), TTaskMark::Paused);
+    menu = tt.PopupMenuState();
+    EXPECT_FALSE(menu.StartVisible || menu.StopVisible);
+
+    tt.ApplyTimeTrackingEnabled(false);
+    view = tt.View();
+    EXPECT_FALSE(view.PanelVisible || view.Running);
+    EXPECT_EQ(view.ListHeight, 211);
+    EXPECT_FALSE(tt.PopupMenuState().StatusItemsVisible);
+}
+
+// ---- The wire: the codec and the reader under the state machine
+
+// Local clock values go out with the local offset of their own date (summer and winter differ).
+TEST_F(TimeTrackingTest, UploadsCarryLocalTimesWithTheirOffsetAndTheRunningPeriodWithoutEnd)
+{
+    ScopedTimeZone budapest("Europe/Budapest");
+    struct Case {
+        QDate Day;
+        const char *Offset;
+    };
+    for (const Case &c : {Case{QDate(2024, 1, 15), "+01:00"}, Case{QDate(2024, 7, 1), "+02:00"}}) {
+        SCOPED_TRACE(c.Offset);
+        clock.Set(QDateTime(c.Day, QTime(10, 0)));
+        auto rio = std::make_shared<ScriptedRIO>();
+        rio->Answer("GetUserID", "<UserID>17</UserID>");
+        rio->Answer("SetStatusLogs", "");
+        UseService(std::make_unique<TSystrayCommunicator>(GetVelkoSystrayService(false, "x", rio), rio,
+                                                          "anna", "pw", QString()));
+        state->StatusLogData.clear();
+        TTimeTracking &tt = Make();
+        tt.NextTaskClick(0);
+        Drain();
+        Wait(90);
+        tt.StatusChange(2);
+        Drain();
+
+        const QString day = c.Day.toString(Qt::ISODate);
+        const QString offset = QString::fromLatin1(c.Offset);
+        const QList<QByteArray> posted = rio->Posted("SetStatusLogs");
+        // The start sends the running period; the change sends the closed one, then the new running one
+        // (one upload at a time, so the second waits for the first's answer).
+        ASSERT_EQ(posted.size(), 3);
+        const QList<SentLog> start = SentLogs(posted[0]);
+        ASSERT_EQ(start.size(), 1);
+        EXPECT_EQ(start[0].ID, -1);
+        EXPECT_EQ(start[0].StartDate, day + "T10:00:00" + offset);
+        EXPECT_FALSE(start[0].EndDate.has_value());
+        EXPECT_TRUE(posted[0].contains("nil=\"true\"")) << posted[0].constData();
+        const QList<SentLog> closed = SentLogs(posted[1]);
+        ASSERT_EQ(closed.size(), 1);
+        EXPECT_EQ(closed[0].ID, 0);
+        EXPECT_EQ(closed[0].StartDate, day + "T10:00:00" + offset);
+        EXPECT_EQ(closed[0].EndDate.value_or("none"), day + "T10:01:30" + offset);
+        EXPECT_EQ(closed[0].Status, tsWorking);
+        EXPECT_EQ(closed[0].TaskID, 101);
+        const QList<SentLog> next = SentLogs(posted[2]);
+        ASSERT_EQ(next.size(), 1);
+        EXPECT_EQ(next[0].ID, -1);
+        EXPECT_EQ(next[0].Status, tsInterrupt);
+        EXPECT_EQ(next[0].StartDate, day + "T10:01:30" + offset);
+        EXPECT_FALSE(next[0].EndDate.has_value());
+        ASSERT_EQ(state->StatusLogData.size(), 1);
+        EXPECT_TRUE(state->StatusLogData[0].Uploaded);
+        EXPECT_TRUE(tt.StatusLogRecord().Uploaded);
+        tracking.reset();
+        worker->Stop();
+        worker.reset();
+    }
+}
+
+// An open period's end may come as nil, left out or a year-0 stand-in; each is the running period, taken
+// over with its start read in the service's offset and turned into local time.
+TEST_F(TimeTrackingTest, DownloadTakesOverAnOpenPeriodWhateverFormItsEndTakes)
+{
+    ScopedTimeZone budapest("Europe/Budapest");
+    clock.Set(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));
+    const char *const ends[] = {
+        "<EndDate xsi:nil='true' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'/>", "",
+        "<EndDate>0000-00-00T00:00:00</EndDate>"};
+    for (const char *end : ends) {
+        SCOPED_TRACE(end);
+        auto rio = std::make_shared<ScriptedRIO>();
+        rio->Answer(
+            "GetStatusLogs",
+            QByteArray("<StatusLogList xmlns=''><ID>501</ID><StartDate>2024-07-01T06:00:00Z</StartDate>"
+                       "<EndDate>2024-07-01T06:30:00Z</EndDate><Status>1</Status><TaskID>0</TaskID>"
+                       "<Description></Description><TaskTitle></TaskTitle></StatusLogList>"
+                       "<StatusLogList xmlns=''><ID>77</ID><StartDate>2024-07-01T07:40:00Z</StartDate>") +
+                end +
+                "<Status>2</Status><TaskID>103</TaskID><Description></Description>"
+                "<TaskTitle>Budget review</TaskTitle></StatusLogList>");
+        UseService(std::make_unique<TSystrayCommunicator>(GetVelkoSystrayService(false, "x", rio), rio,
+                                                          "anna", "pw", QString()));
+        state->StatusLogData.clear();
+        TTimeTracking &tt = Make();
+        tt.DownloadStatusLogs(false);
+        Drain();
+
+        EXPECT_EQ(tt.TimeTrackingTimerStatus(), ttRunning);
+        EXPECT_EQ(tt.TimeTrackingStatus(), tsWorking);
+        EXPECT_EQ(tt.FocusedTaskData().TaskID, 103);
+        EXPECT_EQ(tt.StatusLogRecord().ID, 77);
+        EXPECT_EQ(tt.StatusLogRecord().StartDate, EncodeDateTime(QDate(2024, 7, 1), QTime(9, 40)));
+        EXPECT_TRUE(tt.StatusLogRecord().Uploaded);
+        EXPECT_EQ(tt.View().TimeText, "0:20:00");
+        ASSERT_EQ(state->StatusLogData.size(), 1);
+        EXPECT_EQ(state->StatusLogData[0].ID, 501);
+        EXPECT_EQ(state->StatusLogData[0].StartDate, EncodeDateTime(QDate(2024, 7, 1), QTime(8, 0)));
+        EXPECT_EQ(state->StatusLogData[0].EndDate, EncodeDateTime(QDate(2024, 7, 1), QTime(8, 30)));
+        EXPECT_EQ(config->LastStatusLogDownload(), Now());
+        EXPECT_TRUE(rio->Posted("SetStatusLogs").isEmpty()); // taken over, not sent back
+        tracking.reset();
+        worker->Stop();
+        worker.reset();
+    }
+}
+
+} // namespace
