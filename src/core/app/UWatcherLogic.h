@@ -31,7 +31,8 @@ TSystrayData LogEventSystrayData(TLogListAction Action, int NewCount);
 // The tray data of an alert for NewCount tasks.
 TSystrayData AlertSystrayData(int NewCount);
 
-// The state of a task at Now: done overrides all; else, in this order, each overriding the one before: in
+// The state of a task at Now, all three moments on the local clock (as TVelkoTask keeps the service's): done
+// overrides all; else, in this order, each overriding the one before: in
 // alert during the AlertBefore minutes before its due moment, in progress from its due moment to its end
 // inclusive, old after its end.
 TVelkoTaskState CheckVelkoTask(bool Done, TDateTime DueDate, TDateTime EndDate, TDateTime Now,

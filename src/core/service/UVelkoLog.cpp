@@ -138,7 +138,7 @@ TVelkoLog::TVelkoLog(TSystrayCommunicator *ListObject, const TLog &SOAPLog) : TV
     FProjectID = SOAPLog.ProjectID;
     FTaskProjectID = SOAPLog.TaskProjectID;
     FInfoProjectID = SOAPLog.InfoProjectID;
-    FCreated = ServiceDateTimeToUTC(SOAPLog.Created, fsKeep);
+    FCreated = ServiceDateTimeToLocal(SOAPLog.Created, fsKeep);
 }
 
 void TVelkoLog::SetIsRead(bool Value)

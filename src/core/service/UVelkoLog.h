@@ -23,7 +23,7 @@ public:
     int ChangeType() const { return FChangeType; }
     int ObjectID() const { return FObjectID; }
     const QString &ChangeInfo() const { return FChangeInfo; }
-    TDateTime Created() const { return FCreated; } // UTC; 0 when unknown
+    TDateTime Created() const { return FCreated; } // local time; 0 when unknown
     int ProjectID() const { return FProjectID; }
     int TaskProjectID() const { return FTaskProjectID; }
     int InfoProjectID() const { return FInfoProjectID; }

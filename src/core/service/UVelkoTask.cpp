@@ -12,8 +12,8 @@ TVelkoTask::TVelkoTask(TSystrayCommunicator *ListObject, const TTask &SOAPTask) 
     FID = SOAPTask.ID;
     FTitle = SOAPTask.Title;
     FDescription = SOAPTask.Description;
-    FDueDate = ServiceDateTimeToUTC(SOAPTask.DueDate, fsDrop);
-    FEndDate = ServiceDateTimeToUTC(SOAPTask.EndDate, fsDrop);
+    FDueDate = ServiceDateTimeToLocal(SOAPTask.DueDate, fsDrop);
+    FEndDate = ServiceDateTimeToLocal(SOAPTask.EndDate, fsDrop);
     FTaskDone = SOAPTask.Done;
     FDelegatedBy = SOAPTask.DelegatedBy;
     FIsSeparator = SOAPTask.IsSeparator;
@@ -35,17 +35,18 @@ void TVelkoTask::JumpTo() const
             QStringLiteral("/app/php/systray.php?operation=showtask&taskid=") + QString::number(FID));
 }
 
-TDateTime ServiceDateTimeToUTC(const std::optional<QDateTime> &Value, TFractionsOfSecond Fractions)
+TDateTime ServiceDateTimeToLocal(const std::optional<QDateTime> &Value, TFractionsOfSecond Fractions)
 {
     if (!Value)
         return 0;
     // Without an offset the reader gives local time, which must not be shifted: the value is taken as
     // written, even at an hour that the local clock skips (Qt calls such a value invalid but keeps its
-    // fields).
+    // fields). With an offset it names a moment, which is read off the local clock: the program compares it
+    // with the local Now() and shows it to the user.
     const bool asWritten = Value->timeSpec() == Qt::LocalTime;
     if (!asWritten && !Value->isValid())
         return 0;
-    const QDateTime moment = asWritten ? *Value : Value->toUTC();
+    const QDateTime moment = asWritten ? *Value : Value->toLocalTime();
     const QDate date = moment.date();
     const QTime time = moment.time();
     if (!date.isValid() || !time.isValid())

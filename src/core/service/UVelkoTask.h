@@ -22,9 +22,9 @@ public:
     void SetTitle(const QString &Value) { FTitle = Value; }
     const QString &Description() const { return FDescription; }
     void SetDescription(const QString &Value) { FDescription = Value; }
-    TDateTime DueDate() const { return FDueDate; } // UTC; 0 when the service sent none
+    TDateTime DueDate() const { return FDueDate; } // local time; 0 when the service sent none
     void SetDueDate(TDateTime Value) { FDueDate = Value; }
-    TDateTime EndDate() const { return FEndDate; } // UTC; 0 when the service sent none
+    TDateTime EndDate() const { return FEndDate; } // local time; 0 when the service sent none
     void SetEndDate(TDateTime Value) { FEndDate = Value; }
     const QString &DelegatedBy() const { return FDelegatedBy; }
     void SetDelegatedBy(const QString &Value) { FDelegatedBy = Value; }
@@ -57,7 +57,8 @@ private:
     TSystrayCommunicator *FCommunicator;
 };
 
-// A date-time of the service as a UTC day count: an offset is taken off, a value without one is taken as
-// written. Tasks drop fractions of a second; log events keep them. 0 for no value or an invalid one.
+// A date-time of the service as a local day count, like every date-time of the program: a value with an
+// offset is the moment it names on the local clock, a value without one is taken as written. Tasks drop
+// fractions of a second; log events keep them. 0 for no value or an invalid one.
 enum TFractionsOfSecond { fsDrop, fsKeep };
-TDateTime ServiceDateTimeToUTC(const std::optional<QDateTime> &Value, TFractionsOfSecond Fractions);
+TDateTime ServiceDateTimeToLocal(const std::optional<QDateTime> &Value, TFractionsOfSecond Fractions);

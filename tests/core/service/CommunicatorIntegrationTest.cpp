@@ -1,6 +1,7 @@
 // The communicator and the lists against the fake service over real HTTPS (tests/data/fake/basic.json).
 
 #include "FakeService.h"
+#include "TestSupport.h"
 #include "UDateTime.h"
 #include "USystrayCommunicator.h"
 #include "UVelkoLogList.h"
@@ -51,10 +52,10 @@ TVelkoLog *LogById(const TVelkoLogList &list, int id)
     return nullptr;
 }
 
-// Now in UTC, moved by minutes, as a day count.
-TDateTime UtcInMinutes(int minutes)
+// Now on the local clock, moved by minutes, as a day count.
+TDateTime LocalInMinutes(int minutes)
 {
-    const QDateTime moment = QDateTime::currentDateTimeUtc().addSecs(minutes * 60);
+    const QDateTime moment = QDateTime::currentDateTime().addSecs(minutes * 60);
     return EncodeDateTime(moment.date(), moment.time());
 }
 
@@ -176,6 +177,7 @@ TEST_F(CommunicatorIntegrationTest, ProxyIsUsedUntilItIsCleared)
 
 TEST_F(CommunicatorIntegrationTest, FolderLoadWithWorkTimes)
 {
+    ScopedLocalTimeZone tokyo("Asia/Tokyo"); // the fake service sends +01:00
     TVelkoTaskList list(communicator.get());
     list.SetFolderID(2);
     list.SetWithWorkTimes(true);
@@ -189,8 +191,8 @@ TEST_F(CommunicatorIntegrationTest, FolderLoadWithWorkTimes)
     EXPECT_EQ(report.Description(), "Numbers for Q3");
     EXPECT_EQ(report.WorkSeconds(), 3600);
     EXPECT_EQ(report.TodayWorkSeconds(), 600);
-    // Sent with +01:00; stored in UTC.
-    EXPECT_NEAR(report.DueDate(), UtcInMinutes(60), TwoMinutes);
+    // Sent with +01:00; stored on the local clock.
+    EXPECT_NEAR(report.DueDate(), LocalInMinutes(60), TwoMinutes);
     EXPECT_NEAR(report.EndDate() - report.DueDate(), 1.0 / 24, 1e-9);
     EXPECT_TRUE(list.GetTask(1)->IsSeparator());
     EXPECT_TRUE(list.GetTask(2)->TaskDone());
@@ -204,12 +206,13 @@ TEST_F(CommunicatorIntegrationTest, FolderLoadWithWorkTimes)
 
 TEST_F(CommunicatorIntegrationTest, ListWithItsOwnCommunicatorLoadsTheTimedTasks)
 {
+    ScopedLocalTimeZone tokyo("Asia/Tokyo"); // the fake service sends +01:00
     TVelkoTaskList list(Anna, AnnasPassword, fake->ServiceUrl(), QString());
     ASSERT_EQ(list.Load(true).Code(), 0);
     EXPECT_EQ(TaskIds(list), (QList<int>{201, 202, 203}));
     const TVelkoTask &deadlineOnly = *list.GetTask(1);
     EXPECT_EQ(deadlineOnly.DueDate(), 0);
-    EXPECT_NEAR(deadlineOnly.EndDate(), UtcInMinutes(300), TwoMinutes);
+    EXPECT_NEAR(deadlineOnly.EndDate(), LocalInMinutes(300), TwoMinutes);
 }
 
 TEST_F(CommunicatorIntegrationTest, DelegatedTaskCannotBeSetDoneHere)
@@ -243,6 +246,7 @@ TEST_F(CommunicatorIntegrationTest, DelegatedTaskCannotBeSetDoneHere)
 
 TEST_F(CommunicatorIntegrationTest, LogEventsWithTheUnseenFlagAndTheirSentences)
 {
+    ScopedLocalTimeZone tokyo("Asia/Tokyo"); // the fake service sends +01:00
     TVelkoLogList list(communicator.get());
     ASSERT_EQ(list.Load(false).Code(), 0);
     EXPECT_EQ(LogIds(list), (QList<int>{1, 2, 3, 4}));
@@ -252,7 +256,7 @@ TEST_F(CommunicatorIntegrationTest, LogEventsWithTheUnseenFlagAndTheirSentences)
     EXPECT_EQ(list.GetLog(2)->Text(), "New file plan.pdf attached to info Floor plan.");
     EXPECT_EQ(list.GetLog(3)->Text(), "Partner is registered: Partner Ltd.");
     EXPECT_TRUE(list.GetLog(0)->IsRead());
-    EXPECT_NEAR(list.GetLog(3)->Created(), UtcInMinutes(-5), TwoMinutes);
+    EXPECT_NEAR(list.GetLog(3)->Created(), LocalInMinutes(-5), TwoMinutes);
 
     list.SetSetLogViewLastTime(true);
     ASSERT_EQ(list.Load(false).Code(), 0);

@@ -1,5 +1,7 @@
 #include "CommunicatorScript.h"
+#include "TestSupport.h"
 #include "UDateTime.h"
+#include "ULocalState.h"
 #include "UOpenUrl.h"
 #include "UVelkoLogList.h"
 
@@ -34,6 +36,7 @@ protected:
 
 TEST_F(LogListTest, LoadCopiesEveryEventInOrderAndTheUnseenFlag)
 {
+    ScopedLocalTimeZone tokyo("Asia/Tokyo");
     TLog full;
     full.ID = 31;
     full.Modifier = "Kata";
@@ -70,12 +73,32 @@ TEST_F(LogListTest, LoadCopiesEveryEventInOrderAndTheUnseenFlag)
     EXPECT_EQ(log.ChangeType(), 7);
     EXPECT_EQ(log.ObjectID(), 900);
     EXPECT_EQ(log.ChangeInfo(), "plan.pdf");
-    EXPECT_EQ(log.Created(), EncodeDateTime(QDate(2024, 3, 5), QTime(9, 0, 5, 250)));
+    EXPECT_EQ(log.Created(), EncodeDateTime(QDate(2024, 3, 5), QTime(18, 0, 5, 250))); // local, +09:00
     EXPECT_TRUE(log.IsRead());
     EXPECT_EQ(log.ProjectID(), 4);
     EXPECT_EQ(log.TaskProjectID(), 5);
     EXPECT_EQ(log.InfoProjectID(), 6);
     EXPECT_EQ(List.GetLog(1)->Created(), 0);
+}
+
+// An event's id is its creation time, and ids of events created before today (on the local calendar) are
+// dropped at Exit: an event from just after local midnight, still yesterday in UTC, is today's.
+TEST_F(LogListTest, CreationTimeIsOnTheLocalCalendarForTheSeenList)
+{
+    ScopedLocalTimeZone tokyo("Asia/Tokyo");
+    TLog justAfterMidnight = MakeLog(1);
+    justAfterMidnight.Created = QDateTime(QDate(2024, 3, 4), QTime(16, 30), Qt::OffsetFromUTC, 3600);
+    TLog yesterday = MakeLog(2);
+    yesterday.Created = QDateTime(QDate(2024, 3, 4), QTime(14, 30), Qt::OffsetFromUTC, 3600);
+    Script->Logs.SetLogList({justAfterMidnight, yesterday});
+    ASSERT_EQ(List.Load(false).Code(), 0);
+    EXPECT_EQ(List.GetLog(0)->Created(), EncodeDateTime(QDate(2024, 3, 5), QTime(0, 30)));
+
+    FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::LocalTime));
+    TLocalState state(QStringLiteral("/nonexistent"));
+    state.LogIDList = {DateToIDString(List.GetLog(0)->Created()), DateToIDString(List.GetLog(1)->Created())};
+    state.PurgeLogIDList();
+    EXPECT_EQ(state.LogIDList, QStringList{DateToIDString(List.GetLog(0)->Created())});
 }
 
 TEST_F(LogListTest, AnswerWithoutEventsEmptiesTheListAndStillSetsTheUnseenFlag)

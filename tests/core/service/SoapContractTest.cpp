@@ -1,6 +1,7 @@
 // The service's messages on the wire: requests against XML written by hand, answers as other SOAP stacks
 // write them, and every way an answer can fail.
 
+#include "TestSupport.h"
 #include "UDateTime.h"
 #include "UHosts.h"
 #include "USoapXml.h"
@@ -597,6 +598,8 @@ class SoapUnconvertibleDateTime : public ::testing::TestWithParam<const char *> 
 protected:
     QString Odd() const { return QString::fromUtf8(GetParam()); }
 
+    // The dates read on a UTC clock, so that the expected values are the UTC moments.
+    ScopedLocalTimeZone Utc{"UTC"};
     std::shared_ptr<TScriptedRIO> Rio = std::make_shared<TScriptedRIO>();
     TSystrayCommunicator Communicator{GetVelkoSystrayService(false, "x", Rio), Rio, "anna", "secret",
                                       QString()};

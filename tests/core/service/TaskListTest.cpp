@@ -1,14 +1,13 @@
 #include "CommunicatorScript.h"
+#include "TestSupport.h"
 #include "UDateTime.h"
 #include "UOpenUrl.h"
 #include "UVelkoTaskList.h"
+#include "UWatcherLogic.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
-
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -27,30 +26,6 @@ QDateTime Unzoned(int y, int m, int d, int h, int min)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
 }
-
-// A local zone away from UTC, so that a value without an offset that got shifted would show.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char *zone) : fHad(std::getenv("TZ") != nullptr)
-    {
-        if (fHad)
-            fOld = std::getenv("TZ");
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (fHad)
-            setenv("TZ", fOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool fHad;
-    std::string fOld;
-};
 
 TTask MakeTask(int id, std::optional<QDateTime> due, bool done = false)
 {
@@ -124,22 +99,26 @@ TEST_F(TaskListTest, TimedLoadAsksForTheTimedTasksWhateverTheFolder)
     EXPECT_EQ(Ids(List), QList<int>{5});
 }
 
-TEST_F(TaskListTest, DatesBecomeUtcWithFractionsDropped)
+// Budapest is at +01:00 in winter and +02:00 from the last Sunday of March: a value with an offset becomes
+// the local clock's reading of that moment, one without is the local time it says.
+TEST_F(TaskListTest, DatesBecomeLocalTimeWithFractionsDropped)
 {
-    ScopedTimeZone budapest("Europe/Budapest");
+    ScopedLocalTimeZone budapest("Europe/Budapest");
     struct Case {
         const char *Name;
         std::optional<QDateTime> Sent;
         TDateTime Stored;
     };
     const Case cases[] = {
-        {"offset +02:00 is taken off", WithOffset(2024, 3, 5, 10, 0, 2 * 3600), At(2024, 3, 5, 8, 0)},
+        {"offset +02:00 read on the local clock (+01:00)", WithOffset(2024, 3, 5, 10, 0, 2 * 3600),
+         At(2024, 3, 5, 9, 0)},
         {"no offset is taken as written", Unzoned(2024, 3, 5, 10, 0), At(2024, 3, 5, 10, 0)},
         {"no offset, in the hour the local clock skips", Unzoned(2024, 3, 31, 2, 30), At(2024, 3, 31, 2, 30)},
-        {"UTC stays", WithOffset(2024, 3, 5, 10, 0, 0), At(2024, 3, 5, 10, 0)},
-        {"back over midnight", WithOffset(2024, 3, 1, 1, 30, 2 * 3600), At(2024, 2, 29, 23, 30)},
-        {"negative offset", WithOffset(2023, 12, 31, 22, 15, -5 * 3600), At(2024, 1, 1, 3, 15)},
-        {"seconds kept, fraction dropped", WithOffset(2024, 3, 5, 10, 0, 0, 7, 750),
+        {"UTC", WithOffset(2024, 3, 5, 10, 0, 0), At(2024, 3, 5, 11, 0)},
+        {"UTC in summer time", WithOffset(2024, 7, 5, 10, 0, 0), At(2024, 7, 5, 12, 0)},
+        {"over midnight", WithOffset(2024, 2, 29, 23, 30, 0), At(2024, 3, 1, 0, 30)},
+        {"negative offset", WithOffset(2023, 12, 31, 22, 15, -5 * 3600), At(2024, 1, 1, 4, 15)},
+        {"seconds kept, fraction dropped", WithOffset(2024, 3, 5, 10, 0, 3600, 7, 750),
          At(2024, 3, 5, 10, 0, 7)},
         {"nil", std::nullopt, 0},
         {"invalid", QDateTime(), 0},
@@ -157,15 +136,43 @@ TEST_F(TaskListTest, DatesBecomeUtcWithFractionsDropped)
     }
 }
 
+// The alert check compares a task's moments with the local Now(): a user in Tokyo (+09:00) whose task the
+// service sends at +01:00 gets the alert in the minutes before that moment, not hours off.
+TEST_F(TaskListTest, AlertStateOfAServiceTaskAwayFromUtc)
+{
+    ScopedLocalTimeZone tokyo("Asia/Tokyo");
+    // 10:00 at +01:00 is 18:00 in Tokyo; the task ends an hour later.
+    TTask task = MakeTask(1, WithOffset(2024, 3, 5, 10, 0, 3600));
+    task.EndDate = WithOffset(2024, 3, 5, 11, 0, 3600);
+    Script->TimedTasks.SetTaskList({task});
+    ASSERT_EQ(List.Load(true).Code(), 0);
+    const TVelkoTask &loaded = *List.GetTask(0);
+    EXPECT_EQ(loaded.DueDate(), At(2024, 3, 5, 18, 0));
+
+    const struct {
+        QTime LocalNow;
+        TVelkoTaskState State;
+    } cases[] = {
+        {QTime(17, 20), tsDefault},  {QTime(17, 45), tsAlert}, {QTime(18, 0), tsProgress},
+        {QTime(18, 59), tsProgress}, {QTime(19, 1), tsOld},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.LocalNow.toString().toStdString());
+        FakeClock clock(QDateTime(QDate(2024, 3, 5), c.LocalNow, Qt::LocalTime));
+        EXPECT_EQ(CheckVelkoTask(loaded.TaskDone(), loaded.DueDate(), loaded.EndDate(), Now(), 30), c.State);
+    }
+}
+
 TEST_F(TaskListTest, NilDueDateLeavesZeroAndKeepsTheEndDate)
 {
+    ScopedLocalTimeZone budapest("Europe/Budapest");
     TTask task = MakeTask(1, std::nullopt);
     task.EndDate = WithOffset(2024, 3, 5, 18, 0, 3600);
     Script->FolderTasks.SetTaskList({task});
     List.Load(false);
     ASSERT_EQ(List.Count(), 1);
     EXPECT_EQ(List.GetTask(0)->DueDate(), 0);
-    EXPECT_EQ(List.GetTask(0)->EndDate(), At(2024, 3, 5, 17, 0));
+    EXPECT_EQ(List.GetTask(0)->EndDate(), At(2024, 3, 5, 18, 0));
 }
 
 TEST_F(TaskListTest, FailureBeforeTheAnswerGivesMinusOneAndKeepsTheItems)

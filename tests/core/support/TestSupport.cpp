@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <cstdlib>
+#include <ctime>
+
 FakeClock::FakeClock(const QDateTime &start) : fNow(start)
 {
     SetClock(this);
@@ -18,6 +21,23 @@ ScopedFormatSettings::ScopedFormatSettings(const TFormatSettings &settings) : fP
 ScopedFormatSettings::~ScopedFormatSettings()
 {
     SetFormatSettings(fPrevious);
+}
+
+ScopedLocalTimeZone::ScopedLocalTimeZone(const char *zone) : fHad(std::getenv("TZ") != nullptr)
+{
+    if (fHad)
+        fOld = std::getenv("TZ");
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+ScopedLocalTimeZone::~ScopedLocalTimeZone()
+{
+    if (fHad)
+        setenv("TZ", fOld.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TFormatSettings HungarianFormat()

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <string>
+
 class FakeClock final : public TClock {
 public:
     explicit FakeClock(const QDateTime &start);
@@ -30,6 +32,20 @@ public:
 
 private:
     TFormatSettings fPrevious;
+};
+
+// Sets the process's local time zone (TZ) for one test and restores the previous one after it, so that a
+// test shows what a user away from UTC sees.
+class ScopedLocalTimeZone {
+public:
+    explicit ScopedLocalTimeZone(const char *zone);
+    ~ScopedLocalTimeZone();
+    ScopedLocalTimeZone(const ScopedLocalTimeZone &) = delete;
+    ScopedLocalTimeZone &operator=(const ScopedLocalTimeZone &) = delete;
+
+private:
+    bool fHad;
+    std::string fOld;
 };
 
 // "2024. 01. 05." and "13:04:05", decimal comma.
