@@ -1,39 +1,17 @@
 // Program entry: one instance per user session, the main form's start-up, then the message loop.
 
 #include "UApplication.h"
-#include "ULanguage.h"
 #include "ULocaleOverride.h"
 #include "UMainForm.h"
 #include "UOpenUrl.h"
 #include "USignalExit.h"
+#include "UTrace.h"
+#include "UTranslations.h"
 
 #include <QDesktopServices>
-#include <QDir>
-#include <QLibraryInfo>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <QUrl>
-
-namespace {
-
-// The translations of the chosen language, when the program ships them (in "translations" beside it).
-void LoadTranslations(QCoreApplication &app)
-{
-    QString language =
-        TranslationLanguageForOverride(ReadLocaleOverride(QCoreApplication::applicationFilePath()));
-    if (language.isEmpty())
-        language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
-    auto *own = new QTranslator(&app);
-    if (own->load(QStringLiteral("zentrio-notifier_") + language, folder))
-        QCoreApplication::installTranslator(own);
-    auto *qt = new QTranslator(&app);
-    if (qt->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -49,7 +27,11 @@ int main(int argc, char *argv[])
         return 0;
 
     SetOpenUrlFunction([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
-    LoadTranslations(app);
+    // The language chosen in the settings takes effect here, at the start.
+    const QStringList translations =
+        LoadTranslations(app, ReadLocaleOverride(QCoreApplication::applicationFilePath()),
+                         ProgramDataDir(QCoreApplication::applicationDirPath()) + QStringLiteral("/translations"));
+    qCInfo(lcTrace).noquote() << "translations:" << (translations.isEmpty() ? "none" : translations.join(", "));
 
     TMainForm mainForm;
     mainForm.FormCreate();

@@ -18,6 +18,7 @@
 #include "USignalSound.h"
 #include "USystrayCommunicator.h"
 #include "UTrace.h"
+#include "UTranslations.h"
 #include "UUpgradeOrchestration.h"
 #include "UUserLoginForm.h"
 #include "UVelkoLogList.h"
@@ -460,7 +461,7 @@ void TMainForm::FirstStartSetup()
                     Tr(QT_TRANSLATE_NOOP("TMainForm", "Welcome in the Zentrio Notifier! Before "
                                                       "you start to use, please read the Help")));
     Config->SetFirstStart(false);
-    const QString signal = ConcatFileName(AppDir, QStringLiteral("notify.wav"));
+    const QString signal = ConcatFileName(ProgramDataDir(AppDir), QStringLiteral("notify.wav"));
     if (Config->AlertSignal().isEmpty())
         Config->SetAlertSignal(signal);
     if (Config->LogSignal().isEmpty())
