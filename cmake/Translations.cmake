@@ -13,7 +13,7 @@ file(GLOB_RECURSE zn_translated_sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.ui)
 # No line numbers in the .ts files: an edit elsewhere in a source then leaves them alone.
 qt_add_lupdate(zentrio-notifier TS_FILES ${ZN_TS_FILES} SOURCES ${zn_translated_sources}
-    LUPDATE_OPTIONS -no-obsolete -locations none)
+    OPTIONS -no-obsolete -locations none)
 qt_add_lrelease(zentrio-notifier TS_FILES ${ZN_TS_FILES} QM_FILES_OUTPUT_VARIABLE ZN_QM_FILES)
 
 include(GNUInstallDirs)
