@@ -9,6 +9,8 @@
 #include <functional>
 
 class QObject;
+class QString;
+class QWidget;
 class TConfig;
 class TLocalState;
 class TServiceWorker;
@@ -32,6 +34,15 @@ struct TWindowHost {
     // The tray in the given state, or recomputed in its default look.
     std::function<void(TSystrayState State)> SetSystrayState;
     std::function<void()> SetDefaultSystrayData;
+    // The alert watcher's timer switched on or off at once (the settings window's alert listener box).
+    std::function<void(bool Enabled)> SetAlertCheckEnabled;
+    // The main form's information balloon, pointing at a control.
+    std::function<void(const QString &Title, const QString &Text, QWidget *Control, TInformationType Icon)>
+        ShowInformationBalloon;
+    // The main form's upgrade check and hand-over, and why the last hand-over failed when it knows.
+    std::function<bool(bool ShowErrorMessage)> CheckForUpgrade;
+    std::function<bool(bool HaltNow)> DoUpgrade;
+    std::function<QString()> UpgradeFailureReason;
 };
 
 // The program's host while its main form exists; null otherwise.

@@ -1,0 +1,536 @@
+#include "USettingsForm.h"
+
+#include "UAutostart.h"
+#include "UConfig.h"
+#include "UConnectionLogic.h"
+#include "UDialogTypes.h"
+#include "UDialogs.h"
+#include "UHosts.h"
+#include "ULanguage.h"
+#include "ULocaleOverride.h"
+#include "UOwnerDraw.h"
+#include "UServiceWorker.h"
+#include "USignalSound.h"
+#include "UTaskBar.h"
+#include "UTrace.h"
+#include "UWindowHost.h"
+
+#include "ui_USettingsForm.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QNetworkProxyFactory>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QUrl>
+
+namespace {
+
+constexpr QSize SettingsClientSize(297, 588);
+constexpr int LanguageItemHeight = 15;
+constexpr QColor clVersionGrey(180, 180, 180);
+const char *const AutostartName = "ZentrioNotifier";
+
+TSettingsForm::TOpenSoundDialog gOpenSoundDialog;
+
+// Leading and trailing blanks and control characters go, as a typed value never means them.
+QString Trimmed(const QString &text)
+{
+    const auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.isSpace(); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QFont MonospacedFont(int pixels)
+{
+    QFont font = TFramedForm::PixelFont(QStringLiteral("Courier New"), pixels);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+void SetTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// The pictures of the small buttons, 13 x 13, in the grey of the window's texts.
+QIcon ButtonPicture(void (*draw)(QPainter &))
+{
+    QPixmap picture(13, 13);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(clTitleGrey, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    draw(painter);
+    return QIcon(picture);
+}
+
+void DrawFolder(QPainter &p)
+{
+    p.setBrush(QColor(250, 214, 120));
+    p.drawPolygon(QPolygonF({QPointF(1, 3), QPointF(5, 3), QPointF(6.5, 4.5), QPointF(12, 4.5),
+                             QPointF(12, 11), QPointF(1, 11)}));
+}
+
+void DrawPlay(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 128, 0));
+    p.drawPolygon(QPolygonF({QPointF(3, 1.5), QPointF(11.5, 6.5), QPointF(3, 11.5)}));
+}
+
+void DrawCross(QPainter &p)
+{
+    p.setPen(QPen(clAccentOrange, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3, 3), QPointF(10, 10));
+    p.drawLine(QPointF(10, 3), QPointF(3, 10));
+}
+
+void DrawCopy(QPainter &p)
+{
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 1.5, 7, 8));
+    p.drawRect(QRectF(4.5, 3.5, 7, 8));
+}
+
+// "host:port", "http://host:port/" or "http://user:password@host": the host and the port it names.
+std::optional<TDesktopProxy> ProxyFromVariable(const char *name)
+{
+    QString value = qEnvironmentVariable(name).trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    if (!value.contains(QStringLiteral("://")))
+        value.prepend(QStringLiteral("http://"));
+    const QUrl url(value);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return std::nullopt;
+    TDesktopProxy proxy{url.host(), std::nullopt};
+    if (url.port() > 0)
+        proxy.Port = url.port();
+    return proxy;
+}
+
+} // namespace
+
+TSettingsForm::TSettingsForm(QWidget *parent)
+    : TFramedForm(tr("Settings"), FadingWindowOptions, parent), ui(std::make_unique<Ui::TSettingsForm>())
+{
+    ui->setupUi(Body());
+    SetClientSize(SettingsClientSize);
+    SetConfig(WindowHost->Config);
+
+    DtsSettings = new QTabBar(Body());
+    DtsSettings->setObjectName(QStringLiteral("DtsSettings"));
+    DtsSettings->setAccessibleName(tr("Settings pages"));
+    DtsSettings->setGeometry(24, 46, 249, 21);
+    DtsSettings->setFont(PixelFont(QStringLiteral("Tahoma"), 12));
+    DtsSettings->setDrawBase(false);
+    DtsSettings->setExpanding(false);
+    DtsSettings->addTab(tr(" Base settings "));
+    DtsSettings->addTab(tr(" Communication "));
+    connect(DtsSettings, &QTabBar::currentChanged, this, &TSettingsForm::DtsSettingsChange);
+    DtsSettingsChange(0);
+
+    // Group captions: orange labels over the groups' top-left corners, the switch of a group inside them.
+    for (QLabel *caption :
+         {ui->LaAlertListener, ui->LaLogCheck, ui->LaAuthentication, ui->LaProxy, ui->LaUpgrade}) {
+        caption->setFont(PixelFont(QStringLiteral("Tahoma"), 11, true));
+        SetTextColour(caption, clAccentOrange);
+        caption->adjustSize();
+    }
+    for (QLabel *caption : {ui->LaAlertListener, ui->LaLogCheck, ui->LaProxy}) {
+        caption->setCursor(Qt::PointingHandCursor);
+        caption->installEventFilter(this);
+    }
+    ui->ChbAlertCheck->raise();
+    ui->ChbLogCheck->raise();
+    ui->ChbProxy->raise();
+    ui->ImIco->raise();
+
+    for (QLineEdit *signal : {ui->EdAlertSignal, ui->EdLogSignal})
+        signal->setFont(MonospacedFont(11));
+    ui->LaCurrentVersion->setFont(MonospacedFont(12));
+    ui->LaVersion->setFont(MonospacedFont(12));
+    SetTextColour(ui->LaVersion, clVersionGrey);
+    ui->LaVersion->setText(tr("ver") + QLatin1Char(' ') + ProgramVersionText());
+    ui->LaCurrentVersion->setText(tr("Current version") + QStringLiteral(": ") + ProgramVersionText());
+
+    QComboBox *language = ui->CobLanguage;
+    language->setItemDelegate(new TComboBoxDelegate(language));
+    for (int i = 0; i < language->count(); ++i)
+        language->setItemData(i, QSize(0, LanguageItemHeight), Qt::SizeHintRole);
+
+    ui->BuSelectAlertSignal->setIcon(ButtonPicture(DrawFolder));
+    ui->BuSelectLogSignal->setIcon(ButtonPicture(DrawFolder));
+    ui->BuTestAlertSignal->setIcon(ButtonPicture(DrawPlay));
+    ui->BuTestLogSignal->setIcon(ButtonPicture(DrawPlay));
+    ui->BuDeleteAlertSignal->setIcon(ButtonPicture(DrawCross));
+    ui->BuDeleteLogSignal->setIcon(ButtonPicture(DrawCross));
+    ui->BuCopyProxySettings->setIcon(ButtonPicture(DrawCopy));
+
+    // What each control writes.
+    connect(ui->ChbAlertCheck, &QCheckBox::toggled, this, &TSettingsForm::ChbAlertCheckClick);
+    connect(ui->ChbLogCheck, &QCheckBox::toggled, this, &TSettingsForm::ChbLogCheckClick);
+    connect(ui->ChbProxy, &QCheckBox::toggled, this, &TSettingsForm::ChbProxyClick);
+    connect(ui->ChbProxyAuth, &QCheckBox::toggled, this, &TSettingsForm::ChbProxyAuthClick);
+    connect(ui->ChbStartWithWindows, &QCheckBox::toggled, this, &TSettingsForm::ChbStartWithWindowsClick);
+    WriteOnChange(ui->ChbShowLogWindowOnEvent, &TConfig::SetShowLogWindowOnEvent);
+    WriteOnChange(ui->ChbAlertOnScreenCenter, &TConfig::SetAlertOnScreenCenter);
+    WriteOnChange(ui->ChbSingleClick, &TConfig::SetSystraySingleClick);
+    WriteOnChange(ui->ChbFadeInFadeOut, &TConfig::SetFadeInOutEnabled);
+    WriteOnChange(ui->ChbTimeTracking, &TConfig::SetTimeTrackingEnabled);
+    WriteOnChange(ui->EdUsername, &TConfig::SetUsername);
+    WriteOnChange(ui->EdPassword, &TConfig::SetPassword);
+    WriteOnChange(ui->EdProxyUsername, &TConfig::SetProxyUsername);
+    WriteOnChange(ui->EdProxyPassword, &TConfig::SetProxyPassword);
+    WriteOnChange(ui->EdProxyServer, &TConfig::SetProxyServer);
+    connect(ui->EdProxyServer, &QLineEdit::textChanged, this, &TSettingsForm::EdProxyServerChange);
+    WriteOnChange(ui->SpeAlertCheckInterval, &TConfig::SetAlertCheckInterval);
+    WriteOnChange(ui->SpeAlertBefore, &TConfig::SetAlertBefore);
+    WriteOnChange(ui->SpeLogCheckInterval, &TConfig::SetLogCheckInterval);
+    WriteOnChange(ui->SpeProxyPort, &TConfig::SetProxyPort);
+    connect(ui->SpeProxyPort, &QSpinBox::valueChanged, this, &TSettingsForm::SpeProxyPortChange);
+    connect(ui->CobLanguage, &QComboBox::currentIndexChanged, this, &TSettingsForm::CobLanguageChange);
+
+    WireSignal(ui->EdAlertSignal, ui->BuSelectAlertSignal, ui->BuTestAlertSignal, ui->BuDeleteAlertSignal,
+               tr("Select alert signal"), &TConfig::AlertSignal, &TConfig::SetAlertSignal);
+    WireSignal(ui->EdLogSignal, ui->BuSelectLogSignal, ui->BuTestLogSignal, ui->BuDeleteLogSignal,
+               tr("Select new log signal"), &TConfig::LogSignal, &TConfig::SetLogSignal);
+
+    connect(ui->BuCopyProxySettings, &QToolButton::clicked, this, &TSettingsForm::BuCopyProxySettingsClick);
+    connect(ui->BuUpgrade, &QPushButton::clicked, this, &TSettingsForm::BuUpgradeClick);
+    connect(ui->BuClose, &QPushButton::clicked, this, &TSettingsForm::BuCloseClick);
+}
+
+TSettingsForm::~TSettingsForm() = default;
+
+void TSettingsForm::SetOpenSoundDialog(TOpenSoundDialog Dialog)
+{
+    gOpenSoundDialog = std::move(Dialog);
+}
+
+std::optional<TDesktopProxy> TSettingsForm::DesktopProxy(const QUrl &Url)
+{
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(Url));
+    for (const QNetworkProxy &proxy : proxies) {
+        // The program's connections take an HTTP proxy as "host:port"; other kinds cannot be handed on.
+        if (proxy.type() == QNetworkProxy::HttpProxy && !proxy.hostName().isEmpty()) {
+            TDesktopProxy found{proxy.hostName(), std::nullopt};
+            if (proxy.port() > 0)
+                found.Port = proxy.port();
+            return found;
+        }
+    }
+    const char *const variables[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"};
+    const bool secure = Url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    for (const char *name : variables) {
+        if (!secure && QByteArray(name).compare("http_proxy", Qt::CaseInsensitive) != 0)
+            continue;
+        if (auto proxy = ProxyFromVariable(name))
+            return proxy;
+    }
+    return std::nullopt;
+}
+
+TConfig &TSettingsForm::Config() const
+{
+    return *WindowHost->Config;
+}
+
+void TSettingsForm::WriteOnChange(QCheckBox *box, void (TConfig::*set)(bool))
+{
+    connect(box, &QCheckBox::toggled, this, [this, set](bool checked) {
+        if (!fAutoFillIn)
+            (Config().*set)(checked);
+    });
+}
+
+void TSettingsForm::WriteOnChange(QLineEdit *edit, void (TConfig::*set)(const QString &))
+{
+    connect(edit, &QLineEdit::textChanged, this, [this, set](const QString &text) {
+        if (!fAutoFillIn)
+            (Config().*set)(Trimmed(text));
+    });
+}
+
+void TSettingsForm::WriteOnChange(QSpinBox *spin, void (TConfig::*set)(int))
+{
+    connect(spin, &QSpinBox::valueChanged, this, [this, set](int value) {
+        if (!fAutoFillIn)
+            (Config().*set)(value);
+    });
+}
+
+void TSettingsForm::WireSignal(QLineEdit *edit, QToolButton *select, QToolButton *test, QToolButton *remove,
+                               const QString &dialogTitle, QString (TConfig::*get)() const,
+                               void (TConfig::*set)(const QString &))
+{
+    connect(edit, &QLineEdit::textChanged, this, &TSettingsForm::UpdateSignalButtons);
+    connect(select, &QToolButton::clicked, this, [this, edit, dialogTitle, get, set] {
+        const QString current = (Config().*get)();
+        const QString path = gOpenSoundDialog ? gOpenSoundDialog(this, dialogTitle, current)
+                                              : QFileDialog::getOpenFileName(this, dialogTitle, current,
+                                                                             tr("Sound files (*.wav)"));
+        if (path.isEmpty())
+            return;
+        (Config().*set)(path);
+        ShowSignal(edit, path);
+    });
+    connect(test, &QToolButton::clicked, this, [this, get] { PlaySignalSound((Config().*get)()); });
+    connect(remove, &QToolButton::clicked, this, [this, edit, remove, set] {
+        (Config().*set)(QString());
+        ShowSignal(edit, QString());
+        remove->setEnabled(false);
+    });
+}
+
+// The edit shows the file's name, its hint the whole path.
+void TSettingsForm::ShowSignal(QLineEdit *edit, const QString &path)
+{
+    const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
+    if (edit->text() != name)
+        edit->setText(name);
+    edit->setToolTip(path);
+}
+
+void TSettingsForm::UpdateSignalButtons()
+{
+    const bool alert = ui->ChbAlertCheck->isChecked() && !Trimmed(ui->EdAlertSignal->text()).isEmpty();
+    ui->BuDeleteAlertSignal->setEnabled(alert);
+    ui->BuTestAlertSignal->setEnabled(alert);
+    const bool log = ui->ChbLogCheck->isChecked() && !Trimmed(ui->EdLogSignal->text()).isEmpty();
+    ui->BuDeleteLogSignal->setEnabled(log);
+    ui->BuTestLogSignal->setEnabled(log);
+}
+
+void TSettingsForm::showEvent(QShowEvent *event)
+{
+    // Filled before it is seen, also where the desktop does not make it the active window.
+    if (!event->spontaneous())
+        FormActivate();
+    TFramedForm::showEvent(event);
+}
+
+bool TSettingsForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TFramedForm::event(event);
+}
+
+bool TSettingsForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // A click on a group's caption is a click on the group's switch.
+        QCheckBox *box = watched == ui->LaAlertListener ? ui->ChbAlertCheck
+                         : watched == ui->LaLogCheck    ? ui->ChbLogCheck
+                         : watched == ui->LaProxy       ? ui->ChbProxy
+                                                        : nullptr;
+        if (box) {
+            box->click();
+            return true;
+        }
+    }
+    return TFramedForm::eventFilter(watched, event);
+}
+
+void TSettingsForm::FormActivate()
+{
+    fAutoFillIn = true;
+    const auto fillIn = qScopeGuard([this] { fAutoFillIn = false; });
+    const TConfig &config = Config();
+    const auto setText = [](QLineEdit *edit, const QString &text) {
+        if (edit->text() != text)
+            edit->setText(text);
+    };
+    ui->ChbLogCheck->setChecked(config.LogCheckEnabled());
+    ui->SpeLogCheckInterval->setValue(config.LogCheckInterval());
+    setText(ui->EdUsername, config.Username());
+    setText(ui->EdPassword, config.Password());
+    ui->ChbSingleClick->setChecked(config.SystraySingleClick());
+    ui->SpeAlertCheckInterval->setValue(config.AlertCheckInterval());
+    ui->ChbAlertCheck->setChecked(config.AlertEnabled());
+    ui->SpeAlertBefore->setValue(config.AlertBefore());
+    ShowSignal(ui->EdAlertSignal, config.AlertSignal());
+    ui->ChbAlertOnScreenCenter->setChecked(config.AlertOnScreenCenter());
+    ui->ChbFadeInFadeOut->setChecked(config.FadeInOutEnabled());
+    ui->ChbShowLogWindowOnEvent->setChecked(config.ShowLogWindowOnEvent());
+    ui->ChbStartWithWindows->setChecked(config.StartWithWindows());
+    ui->ChbProxy->setChecked(config.ProxyEnabled());
+    setText(ui->EdProxyServer, config.ProxyServer());
+    ui->SpeProxyPort->setValue(config.ProxyPort());
+    ui->ChbProxyAuth->setChecked(config.ProxyAuth());
+    setText(ui->EdProxyUsername, config.ProxyUsername());
+    setText(ui->EdProxyPassword, config.ProxyPassword());
+    ShowSignal(ui->EdLogSignal, config.LogSignal());
+    ui->CobLanguage->setCurrentIndex(config.Language());
+    ui->ChbTimeTracking->setChecked(config.TimeTrackingEnabled());
+    UpdateSignalButtons();
+}
+
+void TSettingsForm::DtsSettingsChange(int index)
+{
+    ui->PaBaseSettings->setVisible(index == 0);
+    ui->PaCommunicationSettings->setVisible(index == 1);
+}
+
+void TSettingsForm::ChbAlertCheckClick(bool checked)
+{
+    for (QWidget *control :
+         {static_cast<QWidget *>(ui->LaAlertBefore), static_cast<QWidget *>(ui->SpeAlertBefore),
+          static_cast<QWidget *>(ui->LaAlertCheckInterval), static_cast<QWidget *>(ui->SpeAlertCheckInterval),
+          static_cast<QWidget *>(ui->LaAlertSignal), static_cast<QWidget *>(ui->EdAlertSignal),
+          static_cast<QWidget *>(ui->BuSelectAlertSignal)})
+        control->setEnabled(checked);
+    UpdateSignalButtons();
+    if (fAutoFillIn)
+        return;
+    Config().SetAlertEnabled(checked);
+    WindowHost->SetAlertCheckEnabled(checked);
+}
+
+// The log watcher's timer follows the setting when the main form next applies it.
+void TSettingsForm::ChbLogCheckClick(bool checked)
+{
+    for (QWidget *control :
+         {static_cast<QWidget *>(ui->LaInterval), static_cast<QWidget *>(ui->SpeLogCheckInterval),
+          static_cast<QWidget *>(ui->ChbShowLogWindowOnEvent), static_cast<QWidget *>(ui->LaLogSignal),
+          static_cast<QWidget *>(ui->EdLogSignal), static_cast<QWidget *>(ui->BuSelectLogSignal)})
+        control->setEnabled(checked);
+    UpdateSignalButtons();
+    if (!fAutoFillIn)
+        Config().SetLogCheckEnabled(checked);
+}
+
+void TSettingsForm::MarkProxyChanged()
+{
+    if (!fAutoFillIn)
+        ProxySettingsChanged = true;
+}
+
+void TSettingsForm::ChbProxyClick(bool checked)
+{
+    for (QWidget *control :
+         {static_cast<QWidget *>(ui->LaProxyServer), static_cast<QWidget *>(ui->EdProxyServer),
+          static_cast<QWidget *>(ui->LaProxyPort), static_cast<QWidget *>(ui->SpeProxyPort)})
+        control->setEnabled(checked);
+    MarkProxyChanged();
+    if (!fAutoFillIn)
+        Config().SetProxyEnabled(checked);
+}
+
+void TSettingsForm::ChbProxyAuthClick(bool checked)
+{
+    for (QWidget *control :
+         {static_cast<QWidget *>(ui->LaProxyUsername), static_cast<QWidget *>(ui->EdProxyUsername),
+          static_cast<QWidget *>(ui->LaProxyPassword), static_cast<QWidget *>(ui->EdProxyPassword)})
+        control->setEnabled(checked);
+    if (!fAutoFillIn)
+        Config().SetProxyAuth(checked);
+}
+
+void TSettingsForm::ChbStartWithWindowsClick(bool checked)
+{
+    if (fAutoFillIn)
+        return;
+    Config().SetStartWithWindows(checked);
+    if (!WriteAutorunValue(QString::fromLatin1(AutostartName), QCoreApplication::applicationFilePath(),
+                           checked))
+        qCInfo(lcTrace).noquote() << "autostart entry could not be changed:"
+                                  << AutostartEntryPath(QString::fromLatin1(AutostartName));
+}
+
+void TSettingsForm::EdProxyServerChange(const QString &)
+{
+    MarkProxyChanged();
+}
+
+void TSettingsForm::SpeProxyPortChange(int)
+{
+    MarkProxyChanged();
+}
+
+void TSettingsForm::CobLanguageChange(int index)
+{
+    if (fAutoFillIn || index < 0)
+        return;
+    Config().SetLanguage(index);
+    WriteLocaleOverride(QCoreApplication::applicationFilePath(), OverrideCodeForLanguageIndex(index));
+    WindowHost->ShowInformationBalloon(tr("Information"),
+                                       tr("Changing language settings requires program restart!"),
+                                       ui->CobLanguage, itInformation);
+}
+
+// The controls change as a user's edit would, so each writes its setting and marks the proxy changed.
+void TSettingsForm::BuCopyProxySettingsClick()
+{
+    const std::optional<TDesktopProxy> proxy = DesktopProxy(QUrl(Config().ServiceURL()));
+    if (proxy) {
+        ui->EdProxyServer->setText(proxy->Host);
+        if (proxy->Port)
+            ui->SpeProxyPort->setValue(*proxy->Port);
+    }
+    ui->ChbProxy->setChecked(proxy.has_value());
+}
+
+void TSettingsForm::BuUpgradeClick()
+{
+    if (fBusy.Busy())
+        return;
+    fBusy.Begin(ui->BuUpgrade);
+    const auto notBusy = qScopeGuard([this] { fBusy.End(); });
+    TWindowHost *host = WindowHost;
+    if (!host->CheckForUpgrade(true)) {
+        fBusy.End();
+        ShowMessage(mtInformation, tr("No more recent version of the program on the Internet"));
+        return;
+    }
+    if (!host->DoUpgrade(false)) {
+        fBusy.End();
+        ShowMessage(mtError, tr("Zentrio Notifier update failed, the program will not start!"),
+                    host->UpgradeFailureReason());
+    }
+}
+
+void TSettingsForm::ImCloseClick()
+{
+    BuCloseClick();
+}
+
+void TSettingsForm::BuCloseClick()
+{
+    if (ProxySettingsChanged) {
+        ProxySettingsChanged = false;
+        ShowMessage(mtInformation, tr("Changing proxy settings requires program restart!"));
+    }
+    CloseAction();
+}
+
+void TSettingsForm::done(int r)
+{
+    if (isVisible())
+        FormClose();
+    TFramedForm::done(r);
+}
+
+// The service worker takes the stored credentials and proxy, changed or not; nothing is sent now.
+void TSettingsForm::FormClose()
+{
+    const TConfig &config = Config();
+    TServiceWorker *worker = WindowHost->ServiceWorker;
+    worker->RefreshAuthentication(config.Username(), config.Password(), config.ServiceURL());
+    worker->SetProxy(ProxyText(config.ProxyEnabled(), config.ProxyServer(), config.ProxyPort()));
+}
