@@ -742,4 +742,250 @@ TEST_F(TimeTrackingTest, DownloadTakesOverAnOpenPeriodWhateverFormItsEndTakes)
     }
 }
 
+// ---- Against the fake service (tests/data/fake/basic.json: anna, with a period running for 20 minutes)
+
+#ifdef ZN_FAKE_SERVICE
+
+class TimeTrackingServiceTest : public TimeTrackingTest {
+public:
+    static void SetUpTestSuite()
+    {
+        fake = std::make_unique<FakeService>(FakeServiceProgram(),
+                                             QStringLiteral(ZN_TEST_DATA "/fake/basic.json"));
+    }
+    static void TearDownTestSuite() { fake.reset(); }
+
+    void SetUp() override
+    {
+        TimeTrackingTest::SetUp();
+        ASSERT_TRUE(fake->IsRunning()) << fake->StartError().toStdString();
+        ASSERT_TRUE(fake->Control("reset").value("ok").toBool());
+        // The service's periods are placed around its own clock; ours starts there.
+        const QDateTime now = QDateTime::currentDateTime();
+        clock.Set(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+        UseService(Client());
+    }
+
+    static std::unique_ptr<TSystrayCommunicator> Client()
+    {
+        return std::make_unique<TSystrayCommunicator>(
+            QStringLiteral("anna"), QStringLiteral("s3cret & <pass>"), fake->ServiceUrl(), QString());
+    }
+
+    void Control(const char *path, const QJsonObject &body = {})
+    {
+        ASSERT_TRUE(fake->Control(QString::fromLatin1(path), body).value("ok").toBool()) << path;
+    }
+
+    // How many closed periods the service holds with the times, status and task of record.
+    static int OnService(const TStatusLogRecord &record)
+    {
+        const GetStatusLogsResponse answer = Client()->GetStatusLogs(QDate(2000, 1, 1));
+        int count = 0;
+        for (const TStatusLog &log : answer.StatusLogList)
+            if (log.EndDate && log.Status == record.Status && log.TaskID == record.TaskID &&
+                std::fabs(FromQDateTime(log.StartDate) - record.StartDate) * 86400 < 1 &&
+                std::fabs(FromQDateTime(*log.EndDate) - record.EndDate) * 86400 < 1)
+                ++count;
+        return count;
+    }
+
+    // Working on the first task, an interrupt and a morning planning, then stop: three closed periods.
+    void ThreePeriods(TTimeTracking &tt)
+    {
+        selected = 0;
+        tt.StatusChange(1);
+        Wait(40);
+        tt.StatusChange(2);
+        Wait(50);
+        tt.StatusChange(0);
+        Wait(35);
+        tt.ModifyStatusClick();
+    }
+
+    static std::unique_ptr<FakeService> fake;
+};
+
+std::unique_ptr<FakeService> TimeTrackingServiceTest::fake;
+
+// However an upload fails, its periods stay queued (in memory and on disk) and the retry is armed; the upload
+// that succeeds then brings each of them to the service exactly once.
+TEST_F(TimeTrackingServiceTest, FailedUploadsKeepThePeriodsUntilOneSucceedsAndSendEachOnce)
+{
+    struct Case {
+        const char *Name;
+        const char *Control;
+        QJsonObject Body;
+        qint8 Probe;
+    };
+    const Case cases[] = {
+        {"refused", "response-code", {{"operation", "SetStatusLogs"}, {"code", 5}, {"text", "busy"}}, 0},
+        {"fault", "fault", {{"operation", "SetStatusLogs"}, {"faultString", "broken"}}, 0},
+        {"no answer", "drop", {{"operation", "SetStatusLogs"}}, 0},
+        {"not reached", "refuse-login", {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Control("reset");
+        Control(c.Control, c.Body);
+        state->StatusLogData.clear();
+        checks.clear();
+        TTimeTracking &tt = Make();
+        ThreePeriods(tt);
+        Drain();
+
+        ASSERT_EQ(state->StatusLogData.size(), 3);
+        for (const TStatusLogRecord &r : std::as_const(state->StatusLogData))
+            EXPECT_FALSE(r.Uploaded);
+        EXPECT_EQ(FileRecords(), state->StatusLogData);
+        EXPECT_TRUE(tt.UploadStatusLogTimer->isActive());
+        EXPECT_EQ(tt.UploadStatusLogTimer->interval(), 30 * 60 * 1000);
+        ASSERT_FALSE(checks.isEmpty());
+        EXPECT_EQ(checks.last(), c.Probe);
+
+        Control("reset");
+        tt.UploadStatusLogTimerTimer();
+        Drain();
+        EXPECT_FALSE(tt.UploadStatusLogTimer->isActive());
+        for (const TStatusLogRecord &r : std::as_const(state->StatusLogData)) {
+            EXPECT_TRUE(r.Uploaded);
+            EXPECT_EQ(OnService(r), 1);
+        }
+        EXPECT_EQ(FileRecords(), state->StatusLogData);
+        tt.UploadStatusLogs(); // nothing left to send: nothing is sent twice
+        Drain();
+        for (const TStatusLogRecord &r : std::as_const(state->StatusLogData))
+            EXPECT_EQ(OnService(r), 1);
+        tracking.reset();
+    }
+}
+
+// An upload marks what it carried and nothing else: a period closed while it was under way goes with the
+// next.
+TEST_F(TimeTrackingServiceTest, APeriodClosedDuringAnUploadGoesWithTheNext)
+{
+    TTimeTracking &tt = Make();
+    selected = 0;
+    tt.StatusChange(1);
+    Drain();
+    Wait(40);
+    tt.StatusChange(0); // the work period is closed and its upload posted
+    Wait(40);
+    tt.ModifyStatusClick(); // the planning is closed before that upload is answered
+    Drain();
+
+    ASSERT_EQ(state->StatusLogData.size(), 2);
+    for (const TStatusLogRecord &r : std::as_const(state->StatusLogData)) {
+        EXPECT_TRUE(r.Uploaded);
+        EXPECT_EQ(OnService(r), 1);
+    }
+}
+
+// A download keeps the periods the service has not taken yet, and once it has them lists each once.
+TEST_F(TimeTrackingServiceTest, DownloadKeepsQueuedPeriodsWithoutDoublingThem)
+{
+    Control("response-code", {{"operation", "SetStatusLogs"}, {"code", 5}, {"text", "busy"}});
+    TTimeTracking &tt = Make();
+    selected = 2;
+    tt.StatusChange(1);
+    Wait(40);
+    tt.ModifyStatusClick();
+    Drain();
+    ASSERT_EQ(state->StatusLogData.size(), 1);
+    const TStatusLogRecord queued = state->StatusLogData[0];
+    ASSERT_FALSE(queued.Uploaded);
+
+    const auto copies = [this](const TStatusLogRecord &r) {
+        int n = 0;
+        for (const TStatusLogRecord &e : std::as_const(state->StatusLogData))
+            n += e.Status == r.Status && e.TaskID == r.TaskID &&
+                 std::fabs(e.StartDate - r.StartDate) * 86400 < 1;
+        return n;
+    };
+    tt.DownloadStatusLogs(true);
+    Drain();
+    EXPECT_EQ(state->StatusLogData.size(), 3); // the service's two and the queued one
+    EXPECT_EQ(copies(queued), 1);
+    EXPECT_EQ(FileRecords(), state->StatusLogData);
+    EXPECT_TRUE(tt.UploadStatusLogTimer->isActive());
+
+    Control("reset");
+    tt.UploadStatusLogTimerTimer();
+    tt.DownloadStatusLogs(false);
+    Drain();
+    EXPECT_EQ(OnService(queued), 1);
+    EXPECT_EQ(copies(queued), 1);
+    for (const TStatusLogRecord &e : std::as_const(state->StatusLogData))
+        EXPECT_TRUE(e.Uploaded);
+}
+
+// The service's running period is continued here with the service's start.
+TEST_F(TimeTrackingServiceTest, DownloadTakesOverTheServicesRunningPeriod)
+{
+    TTimeTracking &tt = Make();
+    tt.DownloadStatusLogs(true);
+    Drain();
+    EXPECT_EQ(tt.TimeTrackingTimerStatus(), ttRunning);
+    EXPECT_EQ(tt.TimeTrackingStatus(), tsWorking);
+    EXPECT_EQ(tt.FocusedTaskData().TaskID, 101);
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(tt.StatusLogRecord().ID, -1);
+    EXPECT_TRUE(tt.StatusLogRecord().Uploaded);
+    EXPECT_NEAR((Now() - tt.StatusLogRecord().StartDate) * 1440, 20, 0.2); // minutes
+    EXPECT_NEAR(tt.TimeTrackingTime() * 1440, 20, 0.2);
+    EXPECT_EQ(state->StatusLogData.size(), 2); // the service's closed periods
+}
+
+// A program that starts again continues the period it left running, from the start the service has.
+TEST_F(TimeTrackingServiceTest, RestartContinuesTheRunningPeriod)
+{
+    TTimeTracking &first = Make();
+    selected = 2;
+    first.StatusChange(1);
+    Drain();
+    const TDateTime started = first.StatusLogRecord().StartDate;
+    Wait(100);
+
+    selected = -1;
+    TTimeTracking &second = Restart();
+    second.DownloadStatusLogs(false);
+    Drain();
+    EXPECT_EQ(second.TimeTrackingTimerStatus(), ttRunning);
+    EXPECT_EQ(second.TimeTrackingStatus(), tsWorking);
+    EXPECT_EQ(second.FocusedTaskData().TaskID, 103);
+    EXPECT_EQ(selected, 2);
+    EXPECT_NEAR((second.StatusLogRecord().StartDate - started) * 86400, 0, 1);
+    EXPECT_EQ(second.View().TimeText, "0:01:40");
+}
+
+// A period closed before the program ended (or crashed) while the service refused it reaches the service
+// after the restart, once.
+TEST_F(TimeTrackingServiceTest, AQueuedPeriodGoesOutAfterARestart)
+{
+    Control("response-code", {{"operation", "SetStatusLogs"}, {"code", 5}, {"text", "busy"}});
+    TTimeTracking &first = Make();
+    selected = 0;
+    first.StatusChange(1);
+    Wait(50);
+    first.StatusChange(2);
+    Wait(40);
+    first.ModifyStatusClick(); // stops the interrupt and goes back to work, which is left running
+    Drain();
+    ASSERT_EQ(state->StatusLogData.size(), 2);
+    const StatusLogDataArray queued = state->StatusLogData;
+
+    Control("reset");
+    TTimeTracking &second = Restart();
+    ASSERT_EQ(state->StatusLogData.size(), 2) << "the closed periods are on disk";
+    second.DownloadStatusLogs(false);
+    Drain();
+    for (const TStatusLogRecord &r : queued)
+        EXPECT_EQ(OnService(r), 1);
+    EXPECT_EQ(state->StatusLogData.size(), 4); // the service's two and ours, each once
+    for (const TStatusLogRecord &e : std::as_const(state->StatusLogData))
+        EXPECT_TRUE(e.Uploaded);
+}
+
+#endif // ZN_FAKE_SERVICE
+
 } // namespace
