@@ -18,7 +18,7 @@ set(CPACK_PACKAGE_NAME zentrio-notifier)
 set(CPACK_PACKAGE_VENDOR Zentrio)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tasks, alerts and time tracking of the Zentrio service in the tray")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "The desktop companion of the Zentrio web service. It lives in the notification area, turns new log\n"
     "events into a blinking icon, a balloon and a sound, raises alerts for tasks that fall due, shows\n"
     "today's tasks as a check list and tracks working time by status.")
