@@ -558,6 +558,15 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
                 StopTimeTracking(false);
             continue;
         }
+        // A period this program closed already (its upload still waiting, or lost with a crash) may still run
+        // on the service: continuing it would count that time twice.
+        const auto closedHere = [&record](const TStatusLogRecord &entry) {
+            return entry.EndDate != 0 && SameOpenPeriod(entry, record);
+        };
+        if ((fHost.LocalState && std::any_of(fHost.LocalState->StatusLogData.cbegin(),
+                                             fHost.LocalState->StatusLogData.cend(), closedHere)) ||
+            std::any_of(received.cbegin(), received.cend(), closedHere))
+            continue;
         if (Force || log.Status != fTimeTrackingStatus)
             TakeOver(record);
         fStatusLogRecord.Uploaded = 1;

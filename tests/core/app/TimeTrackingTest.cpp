@@ -10,6 +10,7 @@
 #include "ULocalState.h"
 #include "UPaths.h"
 #include "UServiceWorker.h"
+#include "USoapXml.h"
 #include "UTimeTracking.h"
 #include "UVelkoTaskList.h"
 
@@ -740,6 +741,44 @@ TEST_F(TimeTrackingTest, DownloadTakesOverAnOpenPeriodWhateverFormItsEndTakes)
         worker->Stop();
         worker.reset();
     }
+}
+
+// After a crash the service may still show as running a period that was closed here and never sent: it is
+// not continued (its time would count twice); the closed period goes out after that first download.
+TEST_F(TimeTrackingTest, APeriodClosedHereIsNotContinuedFromTheService)
+{
+    clock.Set(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));
+    const TStatusLogRecord closed{0,
+                                  EncodeDateTime(QDate(2024, 7, 1), QTime(9, 0)),
+                                  EncodeDateTime(QDate(2024, 7, 1), QTime(9, 40)),
+                                  tsWorking,
+                                  101,
+                                  "Quarterly report",
+                                  "Quarterly report",
+                                  0};
+    state->StatusLogData = {closed};
+    auto rio = std::make_shared<ScriptedRIO>();
+    rio->Answer("GetUserID", "<UserID>17</UserID>");
+    rio->Answer("SetStatusLogs", "");
+    rio->Answer("GetStatusLogs", "<StatusLogList xmlns=''><ID>-1</ID><StartDate>" +
+                                     FormatXsdDateTime(ToQDateTime(closed.StartDate)).toUtf8() +
+                                     "</StartDate><Status>2</Status><TaskID>101</TaskID><Description/>"
+                                     "<TaskTitle/></StatusLogList>");
+    UseService(std::make_unique<TSystrayCommunicator>(GetVelkoSystrayService(false, "x", rio), rio, "anna",
+                                                      "pw", QString()));
+    TTimeTracking &tt = Make();
+    tt.DownloadStatusLogs(true);
+    Drain();
+
+    EXPECT_EQ(tt.TimeTrackingTimerStatus(), ttStopped);
+    const QList<QByteArray> posted = rio->Posted("SetStatusLogs");
+    ASSERT_EQ(posted.size(), 1);
+    const QList<SentLog> sent = SentLogs(posted[0]);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].ID, 0);
+    EXPECT_TRUE(sent[0].EndDate.has_value());
+    ASSERT_EQ(state->StatusLogData.size(), 1);
+    EXPECT_TRUE(state->StatusLogData[0].Uploaded);
 }
 
 // ---- Against the fake service (tests/data/fake/basic.json: anna, with a period running for 20 minutes)
