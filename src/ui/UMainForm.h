@@ -29,7 +29,6 @@ class TConfig;
 class TAlertForm;
 class TLocalState;
 class TLogListForm;
-class TSettingsForm;
 class TVelkoTask;
 struct TWindowHost;
 class TUnreadableFile;
@@ -168,8 +167,6 @@ public:
     // The log list and alerts windows, made at their first use and only hidden when closed.
     TLogListForm *LogListForm = nullptr;
     TAlertForm *AlertForm = nullptr;
-    // The settings window, made at its first use and only hidden when closed.
-    TSettingsForm *SettingsForm = nullptr;
 
 signals:
     // A balloon was shown at the tray icon.
@@ -210,6 +207,7 @@ private:
     std::unique_ptr<TUpgradeOrchestrator> fUpgrade;
     TSystrayLogic fSystray;
     bool fStopped = false;
+    bool fConnectionNoticeOpen = false; // a connection notice (version, failure) waits for the user
     bool fMainFormVisible = false;
     bool fNoTrayReported = false;
     std::unique_ptr<TWindowHost> fWindowHost;

@@ -326,6 +326,48 @@ private slots:
         QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio Notifier 2.3.01"));
     }
 
+    // The service starts to expect another protocol version while the program runs. Both watchers keep
+    // ticking while the user reads the notice; their checks find the same mismatch, and no second notice
+    // opens over the first. Declining the upgrade then ends the program.
+    void versionMismatchNoticeOpensOnce()
+    {
+        qputenv("ZENTRIO_CHECK_SECONDS", "1");
+        const auto restore = qScopeGuard([] { qunsetenv("ZENTRIO_CHECK_SECONDS"); });
+        fHome->WriteSettings(kUser, kPassword);
+        TMainForm form;
+        form.FormCreate();
+        QTest::qWait(150);
+        QVERIFY(!form.DisconnectedState());
+
+        gService->Control("response-code", {{"operation", "GetUserID"}, {"code", 2}, {"text", "scripted"}});
+        int most = 0;
+        QDialog *notice = nullptr;
+        QElapsedTimer shown;
+        QTimer reader;
+        connect(&reader, &QTimer::timeout, [&] {
+            QList<QDialog *> open;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() &&
+                    QByteArray(widget->metaObject()->className()) == "TConfirmationForm")
+                    open.append(qobject_cast<QDialog *>(widget));
+            most = std::max(most, int(open.size()));
+            if (!notice && !open.isEmpty()) {
+                notice = open.first();
+                shown.start();
+            } else if (notice && shown.isValid() && shown.hasExpired(2500)) {
+                shown.invalidate();
+                notice->done(mrNo); // read for a while (two more ticks of each watcher), then declined
+            }
+        });
+        reader.start(20);
+        form.LogCheckTimer->start(50);
+        form.AlertCheckTimer->start(50);
+
+        QTRY_VERIFY_WITH_TIMEOUT(form.Stopped(), 8000);
+        QVERIFY(notice);
+        QCOMPARE(most, 1);
+    }
+
     // While the service holds a check, the window thread goes on: no gap between two events reaches 100 ms, a
     // watcher tick whose check still runs is skipped, and "Check connection" (shown while disconnected) is
     // busy, disabled under the wait cursor, so that a second click does nothing.
