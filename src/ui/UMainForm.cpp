@@ -15,9 +15,11 @@
 #include "UOpenUrl.h"
 #include "UOwnerDraw.h"
 #include "UPaths.h"
+#include "USettingsForm.h"
 #include "USignalSound.h"
 #include "USystrayCommunicator.h"
 #include "UTrace.h"
+#include "UTranslations.h"
 #include "UUpgradeOrchestration.h"
 #include "UUserLoginForm.h"
 #include "UVelkoLogList.h"
@@ -253,8 +255,8 @@ void TMainForm::CreateMenu()
     MiHelp = item(QT_TRANSLATE_NOOP("TMainForm", "Help"), 8, &TMainForm::MiHelpClick);
     MiExit = item(QT_TRANSLATE_NOOP("TMainForm", "Exit"), 9, &TMainForm::MiExitClick);
 
-    // These windows come with later versions of this program; until then their commands are shown disabled.
-    for (QAction *later : {MiToday, MiSettings})
+    // This window comes with a later version of this program; until then its command is shown disabled.
+    for (QAction *later : {MiToday})
         later->setEnabled(false);
     connect(PmMain, &QMenu::aboutToShow, this, &TMainForm::PmMainPopup);
     PmMainPopup();
@@ -359,6 +361,20 @@ void TMainForm::ShareWithWindows()
     host.RunLogCheck = [this] { PostLogCheck(); };
     host.SetSystrayState = [this](TSystrayState state) { SetSystrayData(state); };
     host.SetDefaultSystrayData = [this] { SetSystrayData(); };
+    host.SetAlertCheckEnabled = [this](bool enabled) {
+        // Like enabling a timer: one that runs keeps its rhythm, one with interval 0 does not run.
+        if (!enabled || AlertCheckTimer->interval() <= 0)
+            AlertCheckTimer->stop();
+        else if (!AlertCheckTimer->isActive())
+            AlertCheckTimer->start();
+    };
+    host.ShowInformationBalloon = [this](const QString &title, const QString &text, QWidget *control,
+                                         TInformationType icon) {
+        ShowInformationBalloon(title, text, control, icon);
+    };
+    host.CheckForUpgrade = [this](bool showErrorMessage) { return CheckForUpgrade(showErrorMessage); };
+    host.DoUpgrade = [this](bool haltNow) { return DoUpgrade(haltNow); };
+    host.UpgradeFailureReason = [this] { return fUpgrade ? fUpgrade->FailureReason() : QString(); };
     WindowHost = fWindowHost.get();
 }
 
@@ -461,7 +477,7 @@ void TMainForm::FirstStartSetup()
                     Tr(QT_TRANSLATE_NOOP("TMainForm", "Welcome in the Zentrio Notifier! Before "
                                                       "you start to use, please read the Help")));
     Config->SetFirstStart(false);
-    const QString signal = ConcatFileName(AppDir, QStringLiteral("notify.wav"));
+    const QString signal = ConcatFileName(ProgramDataDir(AppDir), QStringLiteral("notify.wav"));
     if (Config->AlertSignal().isEmpty())
         Config->SetAlertSignal(signal);
     if (Config->LogSignal().isEmpty())
@@ -872,7 +888,16 @@ void TMainForm::MiLogListClick()
 
 void TMainForm::MiSettingsClick()
 {
+    qCInfo(lcTrace) << "settings window requested";
     emit WindowRequested(QStringLiteral("Settings"));
+    if (!SettingsForm) {
+        SettingsForm = new TSettingsForm(this);
+        fMainWindows.append(SettingsForm);
+        connect(SettingsForm, &TFramedForm::VisibilityChanged, this, &TMainForm::SetMainFormVisible);
+    }
+    SettingsForm->show();
+    SettingsForm->raise();
+    SettingsForm->activateWindow();
 }
 
 void TMainForm::MiNewTaskClick()

@@ -29,6 +29,7 @@ class TConfig;
 class TAlertForm;
 class TLocalState;
 class TLogListForm;
+class TSettingsForm;
 class TVelkoTask;
 struct TWindowHost;
 class TUnreadableFile;
@@ -167,6 +168,8 @@ public:
     // The log list and alerts windows, made at their first use and only hidden when closed.
     TLogListForm *LogListForm = nullptr;
     TAlertForm *AlertForm = nullptr;
+    // The settings window, made at its first use and only hidden when closed.
+    TSettingsForm *SettingsForm = nullptr;
 
 signals:
     // A balloon was shown at the tray icon.
