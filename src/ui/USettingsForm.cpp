@@ -399,7 +399,8 @@ void TSettingsForm::ChbAlertCheckClick(bool checked)
     if (fAutoFillIn)
         return;
     Config().SetAlertEnabled(checked);
-    WindowHost->SetAlertCheckEnabled(checked);
+    if (WindowHost->SetAlertCheckEnabled)
+        WindowHost->SetAlertCheckEnabled(checked);
 }
 
 // The log watcher's timer follows the setting when the main form next applies it.
@@ -469,9 +470,10 @@ void TSettingsForm::CobLanguageChange(int index)
         return;
     Config().SetLanguage(index);
     WriteLocaleOverride(QCoreApplication::applicationFilePath(), OverrideCodeForLanguageIndex(index));
-    WindowHost->ShowInformationBalloon(tr("Information"),
-                                       tr("Changing language settings requires program restart!"),
-                                       ui->CobLanguage, itInformation);
+    if (WindowHost->ShowInformationBalloon)
+        WindowHost->ShowInformationBalloon(tr("Information"),
+                                           tr("Changing language settings requires program restart!"),
+                                           ui->CobLanguage, itInformation);
 }
 
 // The controls change as a user's edit would, so each writes its setting and marks the proxy changed.
@@ -493,6 +495,8 @@ void TSettingsForm::BuUpgradeClick()
     fBusy.Begin(ui->BuUpgrade);
     const auto notBusy = qScopeGuard([this] { fBusy.End(); });
     TWindowHost *host = WindowHost;
+    if (!host->CheckForUpgrade || !host->DoUpgrade)
+        return;
     if (!host->CheckForUpgrade(true)) {
         fBusy.End();
         ShowMessage(mtInformation, tr("No more recent version of the program on the Internet"));
@@ -501,7 +505,7 @@ void TSettingsForm::BuUpgradeClick()
     if (!host->DoUpgrade(false)) {
         fBusy.End();
         ShowMessage(mtError, tr("Zentrio Notifier update failed, the program will not start!"),
-                    host->UpgradeFailureReason());
+                    host->UpgradeFailureReason ? host->UpgradeFailureReason() : QString());
     }
 }
 
