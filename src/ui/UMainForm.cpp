@@ -12,6 +12,7 @@
 #include "ULocalState.h"
 #include "ULocaleOverride.h"
 #include "ULogListForm.h"
+#include "UTodaysForm.h"
 #include "UOpenUrl.h"
 #include "UOwnerDraw.h"
 #include "UPaths.h"
@@ -255,9 +256,6 @@ void TMainForm::CreateMenu()
     MiHelp = item(QT_TRANSLATE_NOOP("TMainForm", "Help"), 8, &TMainForm::MiHelpClick);
     MiExit = item(QT_TRANSLATE_NOOP("TMainForm", "Exit"), 9, &TMainForm::MiExitClick);
 
-    // This window comes with a later version of this program; until then its command is shown disabled.
-    for (QAction *later : {MiToday})
-        later->setEnabled(false);
     connect(PmMain, &QMenu::aboutToShow, this, &TMainForm::PmMainPopup);
     PmMainPopup();
 }
@@ -352,6 +350,7 @@ void TMainForm::ShareWithWindows()
     host.Config = Config.get();
     host.ServiceWorker = ServiceWorker.get();
     host.VelkoLogList = VelkoLogList.get();
+    host.VelkoTodayList = VelkoTodayList.get();
     host.VelkoAlertList = VelkoAlertList.get();
     host.LocalState = LocalState.get();
     host.LocaleFormatSettings = &LocaleFormatSettings;
@@ -564,6 +563,17 @@ void TMainForm::FormActivate()
     };
     enable(LogCheckTimer, Config->LogCheckEnabled());
     enable(AlertCheckTimer, Config->AlertEnabled());
+    if (!TodaysForm)
+        CreateTodaysForm();
+}
+
+void TMainForm::CreateTodaysForm()
+{
+    if (!fWindowHost)
+        return; // start-up did not get as far as the windows
+    TodaysForm = new TTodaysForm(this);
+    fMainWindows.append(TodaysForm);
+    connect(TodaysForm, &TFramedForm::VisibilityChanged, this, &TMainForm::SetMainFormVisible);
 }
 
 template <class TFetchList, class TApplyList>
@@ -592,6 +602,8 @@ void TMainForm::LogCheckTimerTimer()
 {
     SetCheckInterval(LogCheckTimer, CheckIntervalMs(Config->LogCheckInterval()));
     PostLogCheck();
+    if (TodaysForm)
+        TodaysForm->TimeTracking()->SetDownloadTimerEnabled(Config->TimeTrackingEnabled());
 }
 
 void TMainForm::PostLogCheck()
@@ -855,7 +867,15 @@ void TMainForm::MiCheckConnectionClick()
 
 void TMainForm::MiTodayClick()
 {
+    qCInfo(lcTrace) << "today's list window requested";
     emit WindowRequested(QStringLiteral("Today"));
+    if (!TodaysForm)
+        CreateTodaysForm();
+    if (!TodaysForm)
+        return;
+    TodaysForm->show();
+    TodaysForm->raise();
+    TodaysForm->activateWindow();
 }
 
 void TMainForm::MiAlertClick()

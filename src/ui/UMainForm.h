@@ -29,6 +29,7 @@ class TConfig;
 class TAlertForm;
 class TLocalState;
 class TLogListForm;
+class TTodaysForm;
 class TSettingsForm;
 class TVelkoTask;
 struct TWindowHost;
@@ -168,6 +169,8 @@ public:
     // The log list and alerts windows, made at their first use and only hidden when closed.
     TLogListForm *LogListForm = nullptr;
     TAlertForm *AlertForm = nullptr;
+    // Today's list, made hidden at the first activation (its time tracking runs from then on).
+    TTodaysForm *TodaysForm = nullptr;
     // The settings window, made at its first use and only hidden when closed.
     TSettingsForm *SettingsForm = nullptr;
 
@@ -197,6 +200,7 @@ private:
     // What the windows use of this form, once start-up has made it.
     void ShareWithWindows();
     void CreateMenu();
+    void CreateTodaysForm();
     void ApplyTrayLook();
     void ShowTrayBalloon();
     // Reloads the log list window's lines when it is visible (the watcher's refresh).

@@ -23,6 +23,7 @@ struct TWindowHost {
     TConfig *Config = nullptr;
     TServiceWorker *ServiceWorker = nullptr;
     TVelkoLogList *VelkoLogList = nullptr;
+    TVelkoTaskList *VelkoTodayList = nullptr;
     TVelkoTaskList *VelkoAlertList = nullptr;
     TLocalState *LocalState = nullptr;
     const TFormatSettings *LocaleFormatSettings = nullptr;

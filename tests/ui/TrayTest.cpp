@@ -196,7 +196,7 @@ private slots:
             rows.append(row);
         }
         QCOMPARE(rows, QStringList({"1000 velko Notifier", "10 Check connection (hidden)", "- (hidden)",
-                                    "1 Today (disabled)", "2 Alerts", "6 Log list",
+                                    "1 Today", "2 Alerts", "6 Log list",
                                     "7 Settings (disabled)", "-", "5 New task", "-", "8 Help", "9 Exit"}));
         auto *logo = qobject_cast<QWidgetAction *>(form.PmMain->actions().first());
         QVERIFY(logo);

@@ -1,0 +1,750 @@
+#include "UTodaysForm.h"
+
+#include "UAlertLines.h"
+#include "UConfig.h"
+#include "UDateTime.h"
+#include "UDialogTypes.h"
+#include "UDialogs.h"
+#include "UServiceWorker.h"
+#include "UTaskBar.h"
+#include "UWindowHost.h"
+
+#include "ui_UTodaysForm.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QSystemTrayIcon>
+#include <QTime>
+
+namespace {
+
+constexpr QSize TodaysClientSize(500, 309);
+constexpr int TodaysFolderID = 2;
+constexpr int LineHeight = 20;
+constexpr int StatusItemHeight = 18;
+constexpr int DelegatedTaskCode = 3;
+constexpr int RoundingSeconds = 30; // added before the minutes are shown, so that they round to the nearest
+constexpr int SecondsPerDay = 24 * 60 * 60;
+const QString WorkTimeFormat = QStringLiteral("hh:mm");
+
+constexpr QColor clSilver(192, 192, 192);
+constexpr QColor clSeparatorBrush(251, 251, 251);
+constexpr QColor clPanelBrush(244, 244, 244);
+constexpr QColor clPanelPen(224, 224, 224);
+constexpr QColor clDarkGrey(90, 90, 90);
+constexpr QColor clStatusColors[] = {
+    QColor(255, 102, 0),   // morning planning
+    QColor(79, 157, 86),   // working
+    QColor(0, 128, 192),   // interrupt
+    QColor(124, 124, 124), // pause
+};
+
+// What setting a task done brought back: a refusal the user is told of, or nothing.
+struct TTaskDoneOutcome {
+    bool Refused = false;
+    quint8 Code = 0;
+    QString Message;
+};
+
+// The connection check and today's tasks, as showing the window asks for them.
+struct TShowFetch {
+    TConnectionProbe Probe;
+    TTaskListFetch Tasks;
+};
+
+QString LineText(const TVelkoTask &Task)
+{
+    if (Task.DelegatedBy().isEmpty())
+        return Task.Title();
+    return Task.Title() + QStringLiteral(" - [") + Task.DelegatedBy() + QStringLiteral("]");
+}
+
+// A duration as a time of day (its hours wrap at 24) in the work-time format.
+QString DurationText(int Seconds)
+{
+    const int ofDay = Seconds % SecondsPerDay;
+    return QTime(ofDay / 3600, ofDay / 60 % 60, ofDay % 60).toString(WorkTimeFormat);
+}
+
+QPixmap Transparent(int width, int height)
+{
+    QPixmap picture(width, height);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
+// 16 x 16: a square in the status colour (the status box and the menu).
+QPixmap StatusSquare(int Index)
+{
+    QPixmap picture = Transparent(16, 16);
+    QPainter p(&picture);
+    p.fillRect(QRect(2, 2, 12, 12), StatusColor(Index).darker(130));
+    p.fillRect(QRect(3, 3, 10, 10), StatusColor(Index));
+    return picture;
+}
+
+// 16 x 16: a clock face in the status colour (the time-tracking tray icon).
+QPixmap TrayClock(int Index)
+{
+    QPixmap picture = Transparent(16, 16);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(StatusColor(Index).darker(140), 1));
+    p.setBrush(StatusColor(Index));
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 8), QPointF(8, 3.5));
+    p.drawLine(QPointF(8, 8), QPointF(11.5, 9.5));
+    return picture;
+}
+
+// 11 x 14: the start glyph, a play mark.
+QPixmap StartGlyph()
+{
+    QPixmap picture = Transparent(11, 14);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(StatusColor(1));
+    p.drawPolygon(QPolygonF({QPointF(1, 1), QPointF(10, 7), QPointF(1, 13)}));
+    return picture;
+}
+
+// 11 x 14: the stop glyph, a square.
+QPixmap StopGlyph()
+{
+    QPixmap picture = Transparent(11, 14);
+    QPainter p(&picture);
+    p.fillRect(QRect(1, 2, 9, 9), clAccentOrange);
+    return picture;
+}
+
+// 16 x 16: the mark of the task being worked on, a play mark in the working green.
+QPixmap WorkingMark()
+{
+    QPixmap picture = Transparent(16, 16);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(StatusColor(1));
+    p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
+    return picture;
+}
+
+// 16 x 16: two bars in Colour (the paused task's mark, the pause button).
+QPixmap PauseBars(const QColor &Colour)
+{
+    QPixmap picture = Transparent(16, 16);
+    QPainter p(&picture);
+    p.fillRect(QRect(4, 3, 3, 10), Colour);
+    p.fillRect(QRect(9, 3, 3, 10), Colour);
+    return picture;
+}
+
+// 16 x 16: an orange tick (the Done item).
+QPixmap DoneTick()
+{
+    QPixmap picture = Transparent(16, 16);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(clAccentOrange, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+    return picture;
+}
+
+// 24 x 24: the panel's dark grey clock.
+QPixmap PanelClock()
+{
+    QPixmap picture = Transparent(24, 24);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(clDarkGrey, 2));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(2, 2, 20, 20));
+    p.setPen(QPen(clDarkGrey, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 12), QPointF(12, 6));
+    p.drawLine(QPointF(12, 12), QPointF(16.5, 14));
+    return picture;
+}
+
+// Writes Text with its top-left corner at (x, y), cut with an ellipsis at Right.
+void TextOut(QPainter *Canvas, int x, int y, int Right, const QString &Text)
+{
+    const QFontMetrics metrics(Canvas->font());
+    const QString shown = metrics.elidedText(Text, Qt::ElideRight, std::max(0, Right - x));
+    Canvas->drawText(QRect(x, y, metrics.horizontalAdvance(shown) + 1, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+}
+
+// The status box's items: the colour square and the text.
+class TStatusItemDelegate : public QStyledItemDelegate {
+public:
+    explicit TStatusItemDelegate(QWidget *combo) : QStyledItemDelegate(combo), fCombo(combo) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect rect = option.rect;
+        painter->save();
+        const bool selected = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
+        painter->fillRect(rect, selected ? clHighlightGrey : QColor(Qt::white));
+        painter->drawPixmap(rect.left() + 1, rect.top() + 1, StatusSquare(index.row()));
+        painter->setPen(fCombo->isEnabled()
+                            ? QColor(Qt::black)
+                            : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter->setFont(option.font);
+        TextOut(painter, rect.left() + 20, rect.top() + 2, rect.right(), index.data().toString());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width() + 20, StatusItemHeight};
+    }
+
+private:
+    QWidget *fCombo;
+};
+
+} // namespace
+
+QString WorkTimeText(int TodayWorkSeconds, int WorkSeconds)
+{
+    const int total = WorkSeconds + RoundingSeconds;
+    const int today = TodayWorkSeconds + RoundingSeconds;
+    if (total <= RoundingSeconds)
+        return {};
+    const QString todayText =
+        today > RoundingSeconds ? DurationText(today) + QStringLiteral(" / ") : QStringLiteral("    - / ");
+    return todayText + DurationText(total);
+}
+
+bool GetDoneFromString(const QString &S)
+{
+    return S.contains(AlertMarkerText(TAlertMarker::Done), Qt::CaseSensitive);
+}
+
+QColor StatusColor(int Index)
+{
+    return Index >= 0 && Index < 4 ? clStatusColors[Index] : QColor(Qt::transparent);
+}
+
+// A row of the list: the check box, then the task's title with the working or paused mark, and its work
+// time at the right; a separator is a shaded row with its title centred.
+class TTodaysLineDelegate : public QStyledItemDelegate {
+public:
+    TTodaysLineDelegate(const TTodaysForm *Form, QObject *parent) : QStyledItemDelegate(parent), fForm(Form)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QWidget *view = opt.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        const TVelkoTask *task = fForm->LineTask(index.row());
+
+        // Every row's text starts right of where a check box is, also a separator's, which has none.
+        QStyleOptionViewItem check(opt);
+        check.features |= QStyleOptionViewItem::HasCheckIndicator;
+        check.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &check, view);
+        QRect rect = opt.rect;
+        rect.setLeft(check.rect.x() + check.rect.width() + 2);
+
+        painter->save();
+        painter->fillRect(opt.rect, Qt::white);
+        if (opt.features & QStyleOptionViewItem::HasCheckIndicator) {
+            check.state &= ~QStyle::State_HasFocus;
+            check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, view);
+        }
+        painter->fillRect(rect, (opt.state & QStyle::State_Selected) ? clHighlightGrey : QColor(Qt::white));
+        painter->setPen(Qt::black);
+        painter->setFont(opt.font);
+        if (task && task->IsSeparator()) {
+            QFont bold = opt.font;
+            bold.setBold(true);
+            painter->setFont(bold);
+            painter->setPen(clSilver);
+            painter->fillRect(QRect(rect.left() - 20, rect.top(), rect.width() + 20, rect.height()),
+                              clSeparatorBrush);
+            // Centred on the window, not on the list.
+            const int width = QFontMetrics(bold).horizontalAdvance(opt.text);
+            const int x = rect.left() + (fForm->ClientSize().width() - 50 - width) / 2;
+            TextOut(painter, x, rect.top() + 2, rect.right(), opt.text);
+            painter->restore();
+            return;
+        }
+
+        QString work;
+        if (task && WindowHost && WindowHost->Config->TimeTrackingEnabled())
+            work = WorkTimeText(task->TodayWorkSeconds(), task->WorkSeconds());
+        const int workWidth = work.isEmpty() ? 0 : QFontMetrics(opt.font).horizontalAdvance(work);
+        const int workX = rect.left() + rect.width() - workWidth - 3;
+
+        int textX = rect.left() + 4;
+        const TTaskMark mark = task ? fForm->fTimeTracking->TaskMark(task->ID()) : TTaskMark::None;
+        if (mark != TTaskMark::None) {
+            painter->drawPixmap(rect.left() + 4, rect.top() + 2,
+                                mark == TTaskMark::Working ? WorkingMark() : PauseBars(StatusColor(3)));
+            textX = rect.left() + 24;
+        }
+        TextOut(painter, textX, rect.top() + 2, work.isEmpty() ? rect.right() : workX - 6, opt.text);
+        if (!work.isEmpty())
+            TextOut(painter, workX, rect.top() + 3, rect.right() + 1, work);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), LineHeight};
+    }
+
+private:
+    const TTodaysForm *fForm;
+};
+
+TTodaysForm::TTodaysForm(QWidget *parent)
+    : TFramedForm(tr("Today's list"), FadingWindowOptions, parent), ui(std::make_unique<Ui::TTodaysForm>())
+{
+    ui->setupUi(Body());
+    SetClientSize(TodaysClientSize);
+    SetConfig(WindowHost->Config);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    ImClose->setAccessibleName(tr("Close"));
+    ImClose->setToolTip(tr("Close"));
+
+    QListWidget *list = ui->ClbTodaysList;
+    list->setItemDelegate(new TTodaysLineDelegate(this, list));
+    list->setFont(PixelFont(QStringLiteral("Tahoma"), 12));
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    list->setPalette(palette);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    CreateTimeTrackingControls();
+    CreateMenu();
+
+    connect(list, &QListWidget::itemChanged, this, &TTodaysForm::ClbTodaysListClickCheck);
+    connect(list, &QListWidget::itemDoubleClicked, this, &TTodaysForm::ClbTodaysListDblClick);
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list](const QPoint &at) { PmTimeTracking->popup(list->viewport()->mapToGlobal(at)); });
+    connect(ui->BuJumpTo, &QPushButton::clicked, this, &TTodaysForm::ClbTodaysListDblClick);
+    connect(ui->BuRefresh, &QPushButton::clicked, this, &TTodaysForm::BuRefreshClick);
+    connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
+    connect(ui->ChbTimeTracking, &QCheckBox::clicked, this, &TTodaysForm::ChbTimeTrackingClick);
+
+    // The window is made hidden when the program starts; time tracking follows the setting from then on, so
+    // that a period taken over from the service can be stopped from the tray before the window was opened.
+    const bool enabled = WindowHost->Config->TimeTrackingEnabled();
+    ui->ChbTimeTracking->setChecked(enabled);
+    fTimeTracking->ApplyTimeTrackingEnabled(enabled);
+    ApplyTimeTrackingView();
+}
+
+TTodaysForm::~TTodaysForm() = default;
+
+void TTodaysForm::CreateTimeTrackingControls()
+{
+    fImStart = StartGlyph();
+    fImStop = StopGlyph();
+    ui->PaTimeTracking->installEventFilter(this); // draws its rounded rectangle
+    ui->Image2->setPixmap(PanelClock());
+
+    QComboBox *box = ui->CobStatusList;
+    box->setItemDelegate(new TStatusItemDelegate(box));
+    for (int i = 0; i < TTimeTracking::StatusCount(); ++i)
+        box->addItem(QIcon(StatusSquare(i)), TTimeTracking::StatusText(i));
+    box->setCurrentIndex(1); // Working
+
+    ui->BuModifyStatus->setIcon(fImStart);
+    ui->BuModifyStatus->setIconSize(fImStart.size());
+    ui->BuPause->setIcon(PauseBars(clDarkGrey));
+    ui->BuPause->setVisible(false);
+    ui->BuDone->setVisible(false);
+    ui->EdTimeTrackingTime->setFont(PixelFont(QStringLiteral("Verdana"), 13));
+    ui->EdTimeTrackingTime->setEnabled(false);
+
+    TrayIconTimeTracking = new QSystemTrayIcon(this);
+    TrayIconTimeTracking->setObjectName(QStringLiteral("TrayIconTimeTracking"));
+    TrayIconTimeTracking->setToolTip(tr("Zentrio Time Tracking"));
+
+    TTimeTrackingHost host;
+    host.Config = WindowHost->Config;
+    host.LocalState = WindowHost->LocalState;
+    host.TodayList = &fLineTasks;
+    host.ServiceWorker = WindowHost->ServiceWorker;
+    host.FormatSettings = WindowHost->LocaleFormatSettings;
+    host.SelectedIndex = [this] { return SelectedRow(); };
+    host.SelectIndex = [this](int Index) { ui->ClbTodaysList->setCurrentRow(Index); };
+    host.ItemText = [this](int Index) {
+        const QListWidgetItem *line = ui->ClbTodaysList->item(Index);
+        return line ? line->text() : QString();
+    };
+    host.ItemChecked = [this](int Index) {
+        const QListWidgetItem *line = ui->ClbTodaysList->item(Index);
+        return line && line->checkState() == Qt::Checked;
+    };
+    host.ApplyConnectionCheck = WindowHost->ApplyConnectionCheck;
+    fTimeTracking = new TTimeTracking(host, this);
+
+    connect(box, &QComboBox::activated, fTimeTracking, &TTimeTracking::StatusChange);
+    connect(ui->BuModifyStatus, &QPushButton::clicked, fTimeTracking, &TTimeTracking::ModifyStatusClick);
+    connect(ui->BuPause, &QPushButton::clicked, fTimeTracking, &TTimeTracking::PauseTimeTracking);
+    connect(ui->BuDone, &QPushButton::clicked, this, &TTodaysForm::MiDoneClick);
+    connect(fTimeTracking, &TTimeTracking::Changed, this, &TTodaysForm::ApplyTimeTrackingView);
+    connect(fTimeTracking, &TTimeTracking::TimeChanged, this, &TTodaysForm::ApplyTimeTrackingTime);
+    connect(fTimeTracking, &TTimeTracking::RefreshListRequested, this, &TTodaysForm::RefreshList);
+    connect(TrayIconTimeTracking, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    TrayIconTimeTrackingClick();
+            });
+    connect(TrayIconTimeTracking, &QSystemTrayIcon::messageClicked, this,
+            &TTodaysForm::TrayIconTimeTrackingClick);
+}
+
+void TTodaysForm::CreateMenu()
+{
+    PmTimeTracking = new QMenu(this);
+    PmTimeTracking->setObjectName(QStringLiteral("PmTimeTracking"));
+    PmTimeTracking->setAccessibleName(tr("Time tracking"));
+    QAction **statusItems[] = {&MiMorningPlanning, &MiWorking, &MiInterrupt, &MiPause};
+    for (int i = 0; i < TTimeTracking::StatusCount(); ++i) {
+        QAction *item = PmTimeTracking->addAction(QIcon(StatusSquare(i)), TTimeTracking::StatusText(i));
+        connect(item, &QAction::triggered, fTimeTracking, [this, i] { fTimeTracking->StatusChange(i); });
+        *statusItems[i] = item;
+    }
+    N1 = PmTimeTracking->addSeparator();
+    MiStart = PmTimeTracking->addAction(QIcon(fImStart), tr("Start"));
+    MiStop = PmTimeTracking->addAction(QIcon(fImStop), tr("Stop"));
+    MiTodaysList = PmTimeTracking->addAction(tr("Today's list"));
+    MiNextTask = PmTimeTracking->addMenu(tr("Next task"));
+    MiNextTask->setObjectName(QStringLiteral("MiNextTask"));
+    MiNextTask->setAccessibleName(tr("Next task"));
+    N2 = PmTimeTracking->addSeparator();
+    MiDone = PmTimeTracking->addAction(QIcon(DoneTick()), tr("Done"));
+    TrayIconTimeTracking->setContextMenu(PmTimeTracking);
+
+    connect(MiStart, &QAction::triggered, fTimeTracking, &TTimeTracking::ModifyStatusClick);
+    connect(MiStop, &QAction::triggered, fTimeTracking, &TTimeTracking::ModifyStatusClick);
+    connect(MiTodaysList, &QAction::triggered, this, &TTodaysForm::MiTodaysListClick);
+    connect(MiDone, &QAction::triggered, this, &TTodaysForm::MiDoneClick);
+    connect(PmTimeTracking, &QMenu::aboutToShow, this, &TTodaysForm::PmTimeTrackingPopup);
+}
+
+// ---- The list --------------------------------------------------------------------------------------------
+
+void TTodaysForm::RefreshList()
+{
+    TVelkoTaskList &tasks = *WindowHost->VelkoTodayList;
+    tasks.SetFolderID(TodaysFolderID);
+    tasks.SetWithWorkTimes(WindowHost->Config->TimeTrackingEnabled());
+    WindowHost->ServiceWorker->Post(this, tasks.FetchJob(false),
+                                    [this](const TTaskListFetch &fetched) { ApplyRefresh(fetched, false); });
+}
+
+void TTodaysForm::ApplyRefresh(const TTaskListFetch &Fetched, bool SelectFirst)
+{
+    const TVelkoResponse response = WindowHost->VelkoTodayList->Apply(Fetched);
+    if (response.Code() != 0) {
+        ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
+                                 tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
+    } else {
+        QListWidget *list = ui->ClbTodaysList;
+        const int selected = SelectedRow();
+        const QString remembered = selected >= 0 ? list->item(selected)->text() : QString();
+        fLineTasks.Apply(Fetched);
+        ++fLinesBuilt;
+        {
+            // Filling the lines is no tick of the user's.
+            const QSignalBlocker quiet(list);
+            list->clear();
+            for (int i = 0; i < fLineTasks.Count(); ++i) {
+                const TVelkoTask &task = *fLineTasks.GetTask(i);
+                auto *line = new QListWidgetItem(LineText(task), list);
+                line->setSizeHint(QSize(0, LineHeight));
+                // A separator stands for no task: it has no check box, there is nothing to tick.
+                if (task.IsSeparator()) {
+                    line->setFlags(line->flags() & ~Qt::ItemIsUserCheckable);
+                    continue;
+                }
+                line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+                line->setCheckState(task.TaskDone() ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        int row = -1;
+        if (SelectFirst)
+            row = list->count() > 0 ? 0 : -1;
+        else if (selected >= 0)
+            for (int i = 0; i < list->count() && row < 0; ++i)
+                if (list->item(i)->text() == remembered)
+                    row = i;
+        list->setCurrentRow(row);
+        if (isVisible())
+            list->setFocus();
+    }
+    if (WindowHost->Config->TimeTrackingEnabled())
+        fTimeTracking->DownloadStatusLogs(true);
+}
+
+const TVelkoTask *TTodaysForm::LineTask(int Row) const
+{
+    return fLineTasks.GetTask(Row);
+}
+
+int TTodaysForm::SelectedRow() const
+{
+    const QListWidgetItem *line = ui->ClbTodaysList->currentItem();
+    return line && line->isSelected() ? ui->ClbTodaysList->row(line) : -1;
+}
+
+void TTodaysForm::SetLineChecked(QListWidgetItem *line, bool Checked)
+{
+    const QSignalBlocker quiet(ui->ClbTodaysList);
+    line->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
+    ui->ClbTodaysList->viewport()->update();
+}
+
+// The line's task is set done or not done as its mark now says. A refusal is told here: for a delegated
+// task the mark is taken back, for any other the mark stays as the user left it. Any other failure raises
+// on the window thread and reaches the application's error report.
+void TTodaysForm::ClbTodaysListClickCheck(QListWidgetItem *line)
+{
+    const int row = ui->ClbTodaysList->row(line);
+    const TVelkoTask *task = LineTask(row);
+    if (!task || task->IsSeparator())
+        return;
+    const int id = task->ID();
+    const bool done = line->checkState() == Qt::Checked;
+    const QString delegatedBy = task->DelegatedBy();
+    const int built = fLinesBuilt;
+    WindowHost->ServiceWorker->Post(
+        this,
+        [id, done](TSystrayCommunicator &client) {
+            TTaskDoneOutcome outcome;
+            try {
+                RaiseOnServiceFailure(client.SetTaskDone(id, done));
+            } catch (const TSystrayCommunicationException &error) {
+                outcome = {true, error.Code(), ExceptionMessage(error)};
+            }
+            return outcome;
+        },
+        [this, id, done, delegatedBy, row, built](const TTaskDoneOutcome &outcome) {
+            if (!outcome.Refused) {
+                if (done && fTimeTracking->TaskDoneApplied(id))
+                    BuRefreshClick();
+                return;
+            }
+            if (outcome.Code == DelegatedTaskCode) {
+                // The service keeps the task as it was; so does the line, unless it was rebuilt meanwhile.
+                if (built == fLinesBuilt)
+                    SetLineChecked(ui->ClbTodaysList->item(row), !done);
+                ShowMessage(mtWarning,
+                            tr("This task has been delegated by the other (%1), it can not be done!")
+                                    .arg(delegatedBy) +
+                                QStringLiteral(" (") + tr("Error code") + QStringLiteral(": 3)"));
+            } else {
+                // The transport's failure code 255 reads as -1.
+                ShowMessage(mtError,
+                            outcome.Message + QStringLiteral(" (") + tr("Error code") + QStringLiteral(": ") +
+                                QString::number(static_cast<qint8>(outcome.Code)) + QStringLiteral(")"));
+            }
+        });
+}
+
+void TTodaysForm::ClbTodaysListDblClick()
+{
+    const TVelkoTask *task = LineTask(SelectedRow());
+    if (!task || task->IsSeparator())
+        return;
+    try {
+        task->JumpTo();
+    } catch (const std::exception &) {
+        // nothing to tell: the page simply does not open
+    }
+}
+
+void TTodaysForm::BuRefreshClick()
+{
+    if (fBusy.Busy())
+        return;
+    fBusy.Begin(ui->BuRefresh);
+    WindowHost->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+        fBusy.End();
+        WindowHost->ApplyConnectionCheck(probe, true, true);
+        RefreshList();
+    });
+}
+
+// ---- Showing, activating -----------------------------------------------------------------------------
+
+void TTodaysForm::showEvent(QShowEvent *event)
+{
+    TFramedForm::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TTodaysForm::FormShow()
+{
+    TVelkoTaskList &tasks = *WindowHost->VelkoTodayList;
+    tasks.SetFolderID(TodaysFolderID);
+    tasks.SetWithWorkTimes(WindowHost->Config->TimeTrackingEnabled());
+    auto fetchTasks = tasks.FetchJob(false);
+    WindowHost->ServiceWorker->Post(
+        this,
+        [fetchTasks](TSystrayCommunicator &client) {
+            TShowFetch fetched;
+            fetched.Probe = ProbeConnection(client);
+            fetched.Tasks = fetchTasks(client);
+            return fetched;
+        },
+        [this](const TShowFetch &fetched) {
+            WindowHost->ApplyConnectionCheck(fetched.Probe, false, false);
+            ApplyRefresh(fetched.Tasks, true);
+        });
+    ui->ClbTodaysList->setFocus();
+}
+
+bool TTodaysForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TFramedForm::event(event);
+}
+
+void TTodaysForm::FormActivate()
+{
+    const bool enabled = WindowHost->Config->TimeTrackingEnabled();
+    fTimeTracking->ApplyTimeTrackingEnabled(enabled);
+    if (ui->ChbTimeTracking->isChecked() != enabled) {
+        ui->ChbTimeTracking->setChecked(enabled);
+        ChbTimeTrackingClick();
+    }
+    // Only with time tracking on: a period taken over from the service would start the clock.
+    if (enabled && !fTimeTracking->StatusTimerEnabled())
+        fTimeTracking->DownloadStatusLogs(true);
+}
+
+// ---- Time tracking -----------------------------------------------------------------------------------
+
+void TTodaysForm::ChbTimeTrackingClick()
+{
+    const bool enabled = ui->ChbTimeTracking->isChecked();
+    fTimeTracking->ApplyTimeTrackingEnabled(enabled);
+    WindowHost->Config->SetTimeTrackingEnabled(enabled);
+    ui->ClbTodaysList->viewport()->update(); // the work times follow the setting
+}
+
+void TTodaysForm::ApplyTimeTrackingView()
+{
+    const TTimeTrackingView view = fTimeTracking->View();
+    {
+        const QSignalBlocker quiet(ui->CobStatusList);
+        ui->CobStatusList->setCurrentIndex(view.StatusIndex);
+    }
+    ui->CobStatusList->setEnabled(view.StatusBoxEnabled);
+    ui->BuModifyStatus->setText(view.ButtonCaption);
+    ui->BuModifyStatus->setIcon(view.Running ? fImStop : fImStart);
+    ui->BuPause->setVisible(view.PauseVisible);
+    ui->BuDone->setVisible(view.DoneVisible);
+    ui->EdTimeTrackingTime->setEnabled(view.TimeEnabled);
+    ui->EdTimeTrackingTime->setText(view.TimeText);
+    ui->PaTimeTracking->setVisible(view.PanelVisible);
+    ui->ClbTodaysList->resize(ui->ClbTodaysList->width(), view.ListHeight);
+
+    fTrayIconIndex = view.TrayIconIndex;
+    if (fTrayIconIndex >= 0 && fTrayIconIndex < TTimeTracking::StatusCount())
+        TrayIconTimeTracking->setIcon(QIcon(TrayClock(fTrayIconIndex)));
+    else
+        fTrayIconIndex = -1;
+    TrayIconTimeTracking->setToolTip(view.TrayHint);
+    TrayIconTimeTracking->setVisible(fTrayIconIndex >= 0);
+    ui->ClbTodaysList->viewport()->update(); // the working and paused marks
+}
+
+void TTodaysForm::ApplyTimeTrackingTime()
+{
+    const TTimeTrackingView view = fTimeTracking->View();
+    ui->EdTimeTrackingTime->setText(view.TimeText);
+    TrayIconTimeTracking->setToolTip(view.TrayHint);
+}
+
+void TTodaysForm::PmTimeTrackingPopup()
+{
+    const TTimeTrackingMenu menu = fTimeTracking->PopupMenuState();
+    QAction *const statusItems[] = {MiMorningPlanning, MiWorking, MiInterrupt, MiPause};
+    for (int i = 0; i < TTimeTracking::StatusCount(); ++i) {
+        statusItems[i]->setVisible(menu.StatusItemsVisible);
+        statusItems[i]->setEnabled(menu.StatusItemEnabled[i]);
+    }
+    N1->setVisible(menu.StatusItemsVisible);
+    N2->setVisible(menu.StatusItemsVisible);
+    MiNextTask->menuAction()->setVisible(menu.StatusItemsVisible);
+    MiStart->setVisible(menu.StartVisible);
+    MiStop->setVisible(menu.StopVisible);
+    MiDone->setEnabled(menu.DoneEnabled);
+
+    MiNextTask->clear();
+    for (const TTimeTrackingMenu::TNextTask &next : menu.NextTasks) {
+        // A separator is no task to work on.
+        const TVelkoTask *task = LineTask(next.ListIndex);
+        if (task && task->IsSeparator())
+            continue;
+        QAction *item = MiNextTask->addAction(next.Caption);
+        item->setProperty("Tag", next.ListIndex);
+        const int index = next.ListIndex;
+        connect(item, &QAction::triggered, this, [this, index] { NextTaskClick(index); });
+    }
+}
+
+void TTodaysForm::NextTaskClick(int ListIndex)
+{
+    try {
+        fTimeTracking->NextTaskClick(ListIndex);
+    } catch (const std::exception &) {
+        // the task may have left the list meanwhile: nothing starts
+    }
+}
+
+void TTodaysForm::MiDoneClick()
+{
+    if (QListWidgetItem *line = ui->ClbTodaysList->item(SelectedRow());
+        line && (line->flags() & Qt::ItemIsUserCheckable)) {
+        SetLineChecked(line, true);
+        ClbTodaysListClickCheck(line);
+    }
+    fTimeTracking->DoneClick();
+}
+
+void TTodaysForm::MiTodaysListClick()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TTodaysForm::TrayIconTimeTrackingClick()
+{
+    PmTimeTracking->popup(QCursor::pos());
+}
+
+bool TTodaysForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->PaTimeTracking && event->type() == QEvent::Paint) {
+        QPainter painter(ui->PaTimeTracking);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(clPanelPen);
+        painter.setBrush(clPanelBrush);
+        painter.drawRoundedRect(QRectF(ui->PaTimeTracking->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        return true;
+    }
+    return TFramedForm::eventFilter(watched, event);
+}

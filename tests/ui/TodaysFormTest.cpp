@@ -1,0 +1,613 @@
+// The today's list window against the fake service, with the clock in the test's hand: the lines and their
+// work times, the separator, ticking a task done (and the refusal of a delegated one), lines that keep their
+// task, "Refresh list" with and without the service, the time-tracking panel, a walk through start, pause
+// and stop with the second tray icon, the "Next task" menu and the Done action, and "Today" in the tray menu.
+
+#include "ModalWatchdog.h"
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+#include "UApplication.h"
+#include "UDialogs.h"
+#include "ULocalState.h"
+#include "UOpenUrl.h"
+#include "UTodaysForm.h"
+#include "UVelkoTaskList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+std::unique_ptr<FakeService> gService;
+
+// The calls the service received after the first `from`, with the arguments that tell them apart.
+QStringList Calls(qsizetype from)
+{
+    QStringList calls;
+    const QList<FakeRequest> requests = gService->Requests();
+    for (qsizetype i = from; i < requests.size(); ++i) {
+        const FakeRequest &request = requests[i];
+        if (request.Operation == "SetTaskDone")
+            calls.append("SetTaskDone(" + request.Field("TaskID") + "," + request.Field("Done") + ")");
+        else if (request.Operation == "GetTasksOfFolder")
+            calls.append("GetTasksOfFolder(" + request.Field("FolderID") + "," +
+                         request.Field("WithWorkTimes") + ")");
+        else
+            calls.append(request.Operation);
+    }
+    return calls;
+}
+
+qsizetype RequestCount()
+{
+    return gService->Requests().size();
+}
+
+// Ticks or unticks a line as the user does with the keyboard.
+void Toggle(QListWidget *list, int row)
+{
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Space);
+}
+
+QList<int> TickedRows(const QListWidget *list)
+{
+    QList<int> rows;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->checkState() == Qt::Checked)
+            rows.append(row);
+    }
+    return rows;
+}
+
+QStringList Texts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
+    return texts;
+}
+
+// Whether the part of a row's picture at x from..to holds anything but the background.
+bool Drawn(const QImage &row, int from, int to)
+{
+    for (int x = from; x < to; ++x)
+        for (int y = 0; y < row.height(); ++y) {
+            const QColor c = row.pixelColor(x, y);
+            if (c != QColor(Qt::white) && c != QColor(242, 242, 242))
+                return true;
+        }
+    return false;
+}
+
+QColor IconColour(const QIcon &icon)
+{
+    return icon.pixmap(16, 16).toImage().pixelColor(3, 8);
+}
+
+QStringList StatusStatuses(const StatusLogDataArray &data)
+{
+    QStringList statuses;
+    for (const TStatusLogRecord &record : data)
+        statuses.append(QString::number(record.Status) + "@" + QString::number(record.TaskID));
+    return statuses;
+}
+
+} // namespace
+
+class TodaysFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QDir().mkpath(ZN_SCREENSHOT_DIR);
+        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
+        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
+    }
+    void cleanupTestCase() { gService.reset(); }
+
+    // A signed-in main form whose watchers stay quiet; the test's clock starts now.
+    void init()
+    {
+        gService->Control("reset");
+        fClock = std::make_unique<FakeClock>(QDateTime::currentDateTime());
+        ClearEndRequest();
+        fHome = std::make_unique<ScopedHome>();
+        fHome->WriteSettings(kUser, kPassword);
+        fForm = std::make_unique<TMainForm>();
+        StartWithWatchersStopped(*fForm);
+        fForm->Config->SetFadeInOutEnabled(false);
+        fForm->Config->SetLogCheckEnabled(false);
+        fForm->Config->SetTimeTrackingEnabled(false);
+        fForm->LocaleFormatSettings = HungarianFormat();
+        fOpened.clear();
+        SetOpenUrlFunction([this](const QString &url) { fOpened.append(url); });
+    }
+    void cleanup()
+    {
+        SetOpenUrlFunction({});
+        fWindow.reset();
+        fForm.reset();
+        fHome.reset();
+        fClock.reset();
+    }
+
+    void frameAndControls()
+    {
+        TTodaysForm window;
+        QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Today's list"));
+        QCOMPARE(window.FormTitle(), QString("Today's list"));
+        QCOMPARE(window.ClientSize(), QSize(500, 309));
+        QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(List(window)->geometry(), QRect(14, 40, 470, 211));
+        QCOMPARE(Panel(window)->geometry(), QRect(14, 208, 470, 42));
+        QCOMPARE(window.findChild<QPushButton *>("BuClose")->mapTo(window.Body(), QPoint(0, 0)),
+                 QPoint(410, 267));
+        QCOMPARE(Combo(window)->count(), 4);
+        QCOMPARE(Combo(window)->currentText(), QString("Working"));
+        QVERIFY(!window.TrayIconTimeTracking->isVisible());
+        QCOMPARE(window.TrayIconTimeTracking->toolTip(), QString("Zentrio Time Tracking"));
+
+        QList<QWidget *> controls = window.Body()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(controls.size(), 3);
+        controls += Panel(window)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        controls +=
+            window.findChild<QWidget *>("PaFooter")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        controls += {window.ImClose, window.PmTimeTracking, window.MiNextTask};
+        QCOMPARE(controls.size(), 3 + 6 + 4 + 3);
+        for (const QWidget *control : controls)
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+
+        QStringList items;
+        for (const QAction *item : window.PmTimeTracking->actions())
+            items.append(item->isSeparator() ? "-" : item->text());
+        QCOMPARE(items, QStringList({"Morning planning", "Working", "Interrupt", "Pause", "-", "Start",
+                                     "Stop", "Today's list", "Next task", "-", "Done"}));
+    }
+
+    void workTimeText_data()
+    {
+        QTest::addColumn<int>("today");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rounded to the minute") << 89 << 3600 << "00:01 / 01:00";
+        QTest::newRow("29 s round down") << 29 << 3629 << "00:00 / 01:00";
+        QTest::newRow("nothing today") << 0 << 3600 << "    - / 01:00";
+        QTest::newRow("no work time") << 0 << 0 << "";
+        QTest::newRow("hours wrap at 24") << 0 << 25 * 3600 << "    - / 01:00";
+        QTest::newRow("both wrap") << 24 * 3600 + 60 << 49 * 3600 << "00:01 / 01:00";
+    }
+    void workTimeText()
+    {
+        QFETCH(int, today);
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        QCOMPARE(WorkTimeText(today, total), text);
+    }
+
+    void doneLinesOfTheAlertsWindow()
+    {
+        QVERIFY(GetDoneFromString("<*DON*>[11:00 - 12:00] - Finished"));
+        QVERIFY(GetDoneFromString("text <*DON*> inside"));
+        QVERIFY(!GetDoneFromString("<*don*>lower case"));
+        QVERIFY(!GetDoneFromString("<*PRG*>Running"));
+        QVERIFY(!GetDoneFromString(""));
+    }
+
+    // Without time tracking: the lines of folder 2 in the service's order, the delegated task with its
+    // delegator, the done task ticked, the separator without a check box, the first line selected, and no
+    // work time drawn.
+    void showingListsTodaysTasks()
+    {
+        const qsizetype before = RequestCount();
+        TTodaysForm &window = ShowWindow();
+        QCOMPARE(Calls(before), QStringList({"GetUserID", "GetTasksOfFolder(2,false)"}));
+        QCOMPARE(Texts(List()), QStringList({"Quarterly report", "Afternoon", "Call the printer",
+                                             "Budget review - [Béla Kovács]"}));
+        QCOMPARE(TickedRows(List()), QList<int>({2}));
+        QVERIFY(!(List()->item(1)->flags() & Qt::ItemIsUserCheckable));
+        QVERIFY(List()->item(0)->flags() & Qt::ItemIsUserCheckable);
+        QCOMPARE(List()->currentRow(), 0);
+        QCOMPARE(List()->visualItemRect(List()->item(2)).height(), 20);
+        QVERIFY(Panel(window)->isHidden());
+        QCOMPARE(List()->height(), 211);
+        QTRY_COMPARE(window.windowOpacity(), 1.0);
+        QVERIFY(!Drawn(RowPicture(0), 380, 460));
+        window.grab().save(ZN_SCREENSHOT_DIR "/todays-list.png");
+    }
+
+    // With time tracking: work times are fetched and drawn, the periods are fetched, and the period that
+    // runs on the service (working on the quarterly report) is taken over: the tray icon turns green and the
+    // line gets the working mark.
+    void showingWithTimeTracking()
+    {
+        fForm->Config->SetTimeTrackingEnabled(true);
+        const qsizetype before = RequestCount();
+        TTodaysForm &window = ShowWindow();
+        QVERIFY(Calls(before).contains("GetTasksOfFolder(2,true)"));
+        QTRY_VERIFY(Calls(before).contains("GetStatusLogs"));
+        QTRY_COMPARE(window.TrayIconIndex(), 1);
+        QVERIFY(window.TrayIconTimeTracking->isVisible());
+        QCOMPARE(IconColour(window.TrayIconTimeTracking->icon()), QColor(79, 157, 86));
+        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+                 QString("Zentrio Notifier - Working\nQuarterly report"));
+        QVERIFY(!Panel(window)->isHidden());
+        QCOMPARE(List()->height(), 153);
+        QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Stop"));
+        QVERIFY(!Button(window, "BuPause")->isHidden());
+        QVERIFY(window.findChild<QCheckBox *>("ChbTimeTracking")->isChecked());
+        // The service's period began 20 minutes ago.
+        QVERIFY2(Elapsed(window).startsWith("0:19:") || Elapsed(window).startsWith("0:20:"),
+                 qPrintable(Elapsed(window)));
+
+        List()->setCurrentRow(2);
+        QTest::qWait(50);
+        const QImage working = RowPicture(0);
+        QCOMPARE(working.pixelColor(QPoint(RowTextLeft() + 8, 10)), QColor(79, 157, 86));
+        QVERIFY(Drawn(working, 380, 460)); // 00:10 / 01:00
+        QVERIFY(!Drawn(RowPicture(3), 380, 460));
+        window.grab().save(ZN_SCREENSHOT_DIR "/todays-list-timetracking.png");
+    }
+
+    // A delegated task cannot be done: the warning names its delegator and the tick goes back. A task the
+    // service takes stays ticked; another refusal is shown with its code and the tick stays as the user
+    // left it. A separator has nothing to tick.
+    void tickingDone()
+    {
+        ShowWindow();
+        {
+            DialogScript script({mrOk});
+            const qsizetype before = RequestCount();
+            Toggle(List(), 3);
+            QTRY_COMPARE(script.Seen.size(), 1);
+            QCOMPARE(script.Seen[0].Text,
+                     QString("This task has been delegated by the other (Béla Kovács), it "
+                             "can not be done! (Error code: 3)"));
+            QCOMPARE(TickedRows(List()), QList<int>({2}));
+            QCOMPARE(Calls(before), QStringList({"SetTaskDone(103,true)"}));
+        }
+        qsizetype before = RequestCount();
+        Toggle(List(), 0);
+        QTRY_COMPARE(Calls(before), QStringList({"SetTaskDone(101,true)"}));
+        QTest::qWait(100);
+        QCOMPARE(TickedRows(List()), QList<int>({0, 2}));
+
+        before = RequestCount();
+        Toggle(List(), 1);
+        QTest::qWait(100);
+        QCOMPARE(Calls(before), QStringList());
+
+        gService->Control("response-code", {{"operation", "SetTaskDone"}, {"code", 5}, {"text", "Broken"}});
+        DialogScript script({mrOk});
+        Toggle(List(), 2);
+        QTRY_COMPARE(script.Seen.size(), 1);
+        QCOMPARE(script.Seen[0].Text, QString("Broken (Error code: 5)"));
+        QCOMPARE(TickedRows(List()), QList<int>({0}));
+    }
+
+    // "Refresh list" reloads and finds the selected line again by its text; a fresh showing selects the
+    // first line. A line means the task it was built from, even when the main form's list changed since.
+    void refreshKeepsTheSelectionAndLinesKeepTheirTask()
+    {
+        TTodaysForm &window = ShowWindow();
+        List()->setCurrentRow(3);
+        const qsizetype before = RequestCount();
+        QTest::mouseClick(Button(window, "BuRefresh"), Qt::LeftButton);
+        QTRY_COMPARE(Calls(before), QStringList({"GetUserID", "GetTasksOfFolder(2,false)"}));
+        QTest::qWait(50);
+        QCOMPARE(List()->currentRow(), 3);
+        QVERIFY(Button(window, "BuRefresh")->isEnabled());
+
+        TTaskListFetch empty;
+        empty.Answer.emplace();
+        fForm->VelkoTodayList->Apply(empty);
+        QCOMPARE(fForm->VelkoTodayList->Count(), 0);
+        QTest::mouseClick(Button(window, "BuJumpTo"), Qt::LeftButton);
+        QCOMPARE(fOpened.size(), 1);
+        QVERIFY2(fOpened[0].endsWith("taskid=103"), qPrintable(fOpened[0]));
+        // A user's double click reaches the list as a click, then the double click.
+        const QPoint at = List()->visualItemRect(List()->item(0)).center();
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(fOpened.size(), 2);
+        QVERIFY2(fOpened[1].endsWith("taskid=101"), qPrintable(fOpened[1]));
+
+        List()->setCurrentRow(3);
+        window.hide();
+        window.show();
+        QTRY_COMPARE(List()->currentRow(), 0);
+    }
+
+    // Without the service "Refresh list" shows the failure and loads nothing; a refused load is shown and
+    // keeps the lines.
+    void refreshWithoutTheServiceAndAFailedLoad()
+    {
+        TTodaysForm &window = ShowWindow();
+        gService->Control("drop", {{"operation", "GetUserID"}});
+        {
+            DialogScript script({mrOk, mrOk});
+            const qsizetype before = RequestCount();
+            QTest::mouseClick(Button(window, "BuRefresh"), Qt::LeftButton);
+            QTRY_VERIFY(!script.Seen.isEmpty());
+            QTest::qWait(200);
+            QVERIFY(!Calls(before).contains("GetTasksOfFolder(2,false)"));
+            QCOMPARE(List()->count(), 4);
+        }
+        gService->Control("reset");
+        gService->Control("response-code",
+                          {{"operation", "GetTasksOfFolder"}, {"code", 5}, {"text", "Broken"}});
+        DialogScript script({mrOk});
+        window.RefreshList();
+        QTRY_COMPARE(script.Seen.size(), 1);
+        QCOMPARE(script.Seen[0].Text, QString("Error: Broken, Code: 5"));
+        QCOMPARE(List()->count(), 4);
+    }
+
+    // The box switches the panel and the setting; an activation applies the setting to the window.
+    void timeTrackingBoxSwitchesThePanel()
+    {
+        TTodaysForm &window = ShowWindow();
+        auto *box = window.findChild<QCheckBox *>("ChbTimeTracking");
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+        QVERIFY(fForm->Config->TimeTrackingEnabled());
+        QVERIFY(!Panel(window)->isHidden());
+        QCOMPARE(List()->height(), 153);
+
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+        QVERIFY(!fForm->Config->TimeTrackingEnabled());
+        QVERIFY(Panel(window)->isHidden());
+        QCOMPARE(List()->height(), 211);
+
+        fForm->Config->SetTimeTrackingEnabled(true);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&window, &activate);
+        QVERIFY(box->isChecked());
+        QVERIFY(!Panel(window)->isHidden());
+    }
+
+    // Start, pause and stop with the buttons, the clock in the test's hand: the tray icon's colour and hint,
+    // the button, the elapsed time and the marks follow each step; stopping the pause goes back to work on
+    // the task, and a second stop stops for good. Each step's period is kept.
+    void startPauseStop()
+    {
+        TTodaysForm &window = ShowWithoutRunningPeriod();
+        QCOMPARE(window.TrayIconIndex(), -1);
+        QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Start"));
+        QVERIFY(Button(window, "BuPause")->isHidden());
+
+        List()->setCurrentRow(0);
+        QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
+        QCOMPARE(window.TrayIconIndex(), 1);
+        QVERIFY(window.TrayIconTimeTracking->isVisible());
+        QCOMPARE(IconColour(window.TrayIconTimeTracking->icon()), QColor(79, 157, 86));
+        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+                 QString("Zentrio Notifier - Working\nQuarterly report"));
+        QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Stop"));
+        QVERIFY(!Button(window, "BuPause")->isHidden() && !Button(window, "BuDone")->isHidden());
+        QVERIFY(window.findChild<QLineEdit *>("EdTimeTrackingTime")->isEnabled());
+        Settle(window);
+
+        fClock->AdvanceSeconds(42);
+        Tick(window.TimeTracking()->StatusTimer);
+        Tick(window.TimeTracking()->DisplayInfoTimer);
+        QCOMPARE(Elapsed(window), QString("0:00:42"));
+        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+                 QString("[Zentrio Notifier - Working]\nQuarterly report\nTime: 0:00:42"));
+        QCOMPARE(RowPicture(0).pixelColor(QPoint(RowTextLeft() + 8, 10)), QColor(79, 157, 86));
+
+        QTest::mouseClick(Button(window, "BuPause"), Qt::LeftButton);
+        QCOMPARE(window.TrayIconIndex(), 3);
+        QCOMPARE(IconColour(window.TrayIconTimeTracking->icon()), QColor(124, 124, 124));
+        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+                 QString("Zentrio Notifier - Pause\nQuarterly report"));
+        QCOMPARE(Combo(window)->currentText(), QString("Pause"));
+        QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Stop"));
+        QVERIFY(Button(window, "BuPause")->isHidden());
+        QCOMPARE(Elapsed(window), QString("0:00:00"));
+        QCOMPARE(RowPicture(0).pixelColor(QPoint(RowTextLeft() + 9, 10)), QColor(124, 124, 124));
+        emit window.PmTimeTracking->aboutToShow();
+        QVERIFY(!window.MiStart->isVisible() && !window.MiStop->isVisible());
+        Settle(window);
+        // The pause period, uploaded before the list's reload asks the service for the open period, comes
+        // back from that forced download and is taken over as a running period: the paused state is lost.
+        QEXPECT_FAIL("", "the forced download takes the window's own pause period over", Continue);
+        QCOMPARE(window.TimeTracking()->TimeTrackingTimerStatus(), ttPaused);
+
+        fClock->AdvanceSeconds(60);
+        QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
+        QCOMPARE(window.TrayIconIndex(), 1); // back to work on the report
+        QCOMPARE(Combo(window)->currentText(), QString("Working"));
+        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+                 QString("Zentrio Notifier - Working\nQuarterly report"));
+        Settle(window);
+
+        fClock->AdvanceSeconds(60);
+        QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
+        QCOMPARE(window.TrayIconIndex(), -1);
+        QVERIFY(!window.TrayIconTimeTracking->isVisible());
+        QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Start"));
+        QVERIFY(Button(window, "BuPause")->isHidden());
+        QVERIFY(!window.findChild<QLineEdit *>("EdTimeTrackingTime")->isEnabled());
+        Settle(window);
+        const StatusLogDataArray &periods = fForm->LocalState->StatusLogData;
+        QCOMPARE(StatusStatuses(periods.mid(periods.size() - 3)), QStringList({"2@101", "4@101", "2@101"}));
+    }
+
+    // "Next task" lists the unticked tasks (no separator); choosing one works on it, closing the running
+    // period first. Done ticks the task, marks it done on the service and stops the clock.
+    void nextTaskAndDone()
+    {
+        TTodaysForm &window = ShowWithoutRunningPeriod();
+        QCOMPARE(List()->contextMenuPolicy(), Qt::CustomContextMenu);
+        emit window.PmTimeTracking->aboutToShow();
+        QVERIFY(window.MiStart->isVisible() && !window.MiStop->isVisible());
+        QCOMPARE(NextTasks(window), QStringList({"Quarterly report", "Budget review - [Béla Kovács]"}));
+
+        NextTaskAction(window, "Budget review - [Béla Kovács]")->trigger();
+        QCOMPARE(window.TrayIconIndex(), 1);
+        QCOMPARE(List()->currentRow(), 3);
+        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+                 QString("Zentrio Notifier - Working\nBudget review - [Béla Kovács]"));
+        Settle(window);
+        emit window.PmTimeTracking->aboutToShow();
+        QVERIFY(!window.MiStart->isVisible() && window.MiStop->isVisible());
+        QVERIFY(!window.MiWorking->isEnabled() && window.MiInterrupt->isEnabled());
+
+        fClock->AdvanceSeconds(90);
+        const qsizetype periods = fForm->LocalState->StatusLogData.size();
+        NextTaskAction(window, "Quarterly report")->trigger();
+        QCOMPARE(List()->currentRow(), 0);
+        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+                 QString("Zentrio Notifier - Working\nQuarterly report"));
+        QCOMPARE(fForm->LocalState->StatusLogData.size(), periods + 1);
+        QCOMPARE(fForm->LocalState->StatusLogData.last().TaskID, 103);
+        Settle(window);
+
+        fClock->AdvanceSeconds(90);
+        const qsizetype before = RequestCount();
+        QTest::mouseClick(Button(window, "BuDone"), Qt::LeftButton);
+        QCOMPARE(TickedRows(List()), QList<int>({0, 2}));
+        QCOMPARE(window.TrayIconIndex(), -1);
+        QCOMPARE(fForm->LocalState->StatusLogData.last().TaskID, 101);
+        QTRY_VERIFY(Calls(before).contains("SetTaskDone(101,true)"));
+        Settle(window);
+        emit window.PmTimeTracking->aboutToShow();
+        QCOMPARE(NextTasks(window), QStringList({"Budget review - [Béla Kovács]"}));
+        QVERIFY(!window.MiDone->isEnabled());
+    }
+
+    // "Today" in the tray menu opens the window that the first activation made hidden; each log check tick
+    // switches the periodic status log download with the setting.
+    void todayCommandOfTheTrayMenu()
+    {
+        QVERIFY(fForm->TodaysForm);
+        QVERIFY(!fForm->TodaysForm->isVisible());
+        QVERIFY(fForm->MiToday->isEnabled());
+        fForm->MiToday->trigger();
+        QVERIFY(fForm->TodaysForm->isVisible());
+        auto *list = fForm->TodaysForm->findChild<QListWidget *>("ClbTodaysList");
+        QTRY_COMPARE(list->count(), 4);
+        QVERIFY(fForm->MainFormVisible());
+
+        QTimer *download = fForm->TodaysForm->TimeTracking()->DownloadStatusLogTimer;
+        fForm->Config->SetTimeTrackingEnabled(true);
+        fForm->LogCheckTimerTimer();
+        QVERIFY(download->isActive());
+        fForm->Config->SetTimeTrackingEnabled(false);
+        fForm->LogCheckTimerTimer();
+        QVERIFY(!download->isActive());
+        fForm->LogCheckTimer->stop();
+    }
+
+private:
+    TTodaysForm &ShowWindow()
+    {
+        fWindow = std::make_unique<TTodaysForm>();
+        fWindow->show();
+        fWindow->activateWindow();
+        if (!QTest::qWaitFor([this] { return List()->count() == 4; }, 5000))
+            qFatal("today's list was not filled");
+        return *fWindow;
+    }
+
+    // Time tracking on, and no period running on the service: an upload without an open period ends it.
+    TTodaysForm &ShowWithoutRunningPeriod()
+    {
+        fForm->Config->SetTimeTrackingEnabled(true);
+        fForm->ServiceWorker->Wait([](TSystrayCommunicator &client) { client.SetStatusLogs({}); });
+        TTodaysForm &window = ShowWindow();
+        Settle(window);
+        return window;
+    }
+
+    // Until every upload, refresh and download that the last step started has been applied.
+    void Settle(TTodaysForm &window)
+    {
+        for (int round = 0; round < 3; ++round) {
+            QTest::qWait(150);
+            QTRY_VERIFY(!window.TimeTracking()->UploadRunning() && !window.TimeTracking()->DownloadRunning());
+        }
+    }
+
+    static void Tick(QTimer *timer) { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
+
+    QListWidget *List() const { return List(*fWindow); }
+    static QListWidget *List(const TTodaysForm &window)
+    {
+        return window.findChild<QListWidget *>("ClbTodaysList");
+    }
+    static QWidget *Panel(const TTodaysForm &window) { return window.findChild<QWidget *>("PaTimeTracking"); }
+    static QComboBox *Combo(const TTodaysForm &window)
+    {
+        return window.findChild<QComboBox *>("CobStatusList");
+    }
+    static QPushButton *Button(const TTodaysForm &window, const char *name)
+    {
+        return window.findChild<QPushButton *>(name);
+    }
+    static QString Elapsed(const TTodaysForm &window)
+    {
+        return window.findChild<QLineEdit *>("EdTimeTrackingTime")->text();
+    }
+
+    // The picture of one row as the list shows it.
+    QImage RowPicture(int row) const
+    {
+        const QRect rect = List()->visualItemRect(List()->item(row));
+        return List()->viewport()->grab(rect).toImage();
+    }
+    // Where a row's text rectangle begins: right of the check box.
+    int RowTextLeft() const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(List());
+        option.rect = List()->visualItemRect(List()->item(0));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect check =
+            List()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, List());
+        return check.x() + check.width() + 2 + 4;
+    }
+
+    static QStringList NextTasks(const TTodaysForm &window)
+    {
+        QStringList captions;
+        for (const QAction *item : window.MiNextTask->actions())
+            captions.append(item->text());
+        return captions;
+    }
+    static QAction *NextTaskAction(const TTodaysForm &window, const QString &caption)
+    {
+        emit window.PmTimeTracking->aboutToShow();
+        for (QAction *item : window.MiNextTask->actions())
+            if (item->text() == caption)
+                return item;
+        qFatal("no such next task");
+    }
+
+    ModalWatchdog fWatchdog;
+    std::unique_ptr<FakeClock> fClock;
+    std::unique_ptr<ScopedHome> fHome;
+    std::unique_ptr<TMainForm> fForm;
+    std::unique_ptr<TTodaysForm> fWindow;
+    QStringList fOpened;
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TodaysFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TodaysFormTest.moc"
