@@ -423,14 +423,17 @@ bool TFileConfig::KeyExists(const QString &section, const QString &key) const
     return Load(text) && text.FindKey(section, key) >= 0;
 }
 
+// A hand-edited file may hold the key more than once: every line of it goes, or an older value would be read
+// in its place.
 void TFileConfig::DeleteKey(const QString &section, const QString &key)
 {
     TIniText text;
     if (!Load(text))
         return;
-    const qsizetype line = text.FindKey(section, key);
+    qsizetype line = text.FindKey(section, key);
     if (line < 0)
         return;
-    text.RemoveLine(line);
+    for (; line >= 0; line = text.FindKey(section, key))
+        text.RemoveLine(line);
     Save(text);
 }

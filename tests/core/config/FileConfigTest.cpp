@@ -265,6 +265,18 @@ TEST_F(FileConfigTest, ALineBreakInAValueCannotAddAKey)
     EXPECT_EQ(config.GetString("S", "Name", "-"), "x  Admin=1");
 }
 
+// A key written twice by hand (the first is the one read): deleting it leaves neither, so no older value
+// comes back in its place; another section's key of that name stays.
+TEST_F(FileConfigTest, DeletingAKeyWrittenTwiceRemovesBoth)
+{
+    WriteBytes(Path(), "[S]\r\nName=new\r\nOther=1\r\nname=old\r\n[T]\r\nName=kept\r\n");
+    TFileConfig config(Path());
+    EXPECT_EQ(config.GetString("S", "Name", "-"), "new");
+    config.DeleteKey("S", "Name");
+    EXPECT_FALSE(config.KeyExists("S", "Name"));
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("[S]\r\nOther=1\r\n[T]\r\nName=kept\r\n"));
+}
+
 TEST_F(FileConfigTest, AMissingFolderFailsQuietly)
 {
     const QString path = fDir.filePath(QStringLiteral("no/such/folder/test.ini"));

@@ -14,6 +14,7 @@
 #include <libxml/parser.h>
 
 #include <functional>
+#include <thread>
 
 static void PrintTo(const QString &text, std::ostream *os)
 {
@@ -579,6 +580,53 @@ TEST(SoapAnswer, BareResponseWithoutCodeFails)
                      "<r:DeleteReadLogsResponse xmlns:r='%NS%'><Text>?</Text></r:DeleteReadLogsResponse>"
                      "</Body></Envelope>"));
     EXPECT_THROW(GetVelkoSystrayService(false, "x", rio)->DeleteReadLogs(Auth), ESOAPResponseException);
+}
+
+// Bytes libxml2 cannot read: the reason reaches the caller in the error, and nothing is printed, on the
+// thread that called as on any other (the service worker's).
+TEST(SoapAnswer, UnreadableBytesGiveTheReasonAndPrintNothing)
+{
+    const struct {
+        const char *Name;
+        QByteArray Body;
+        const char *Reason;
+    } cases[] = {
+        {"not UTF-8",
+         "<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body><r:GetUserIDResponse "
+         "xmlns:r='%NS%'><Response><Code>0</Code><Text>\xC3\x28</Text></Response></r:GetUserIDResponse>"
+         "</Body></Envelope>",
+         "UTF-8"},
+        {"not of the declared encoding",
+         "<?xml version='1.0' encoding='Shift_JIS'?><Envelope "
+         "xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body><r:GetUserIDResponse xmlns:r='%NS%'>"
+         "<Response><Code>0</Code><Text>\x81\x20\xFF\xFF</Text></Response></r:GetUserIDResponse>"
+         "</Body></Envelope>",
+         "input conversion failed"},
+        {"an encoding no one knows", "<?xml version='1.0' encoding='x-no-such-encoding'?><Envelope/>",
+         "encoding"},
+        {"cut short", "<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>", "line 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const bool onOtherThread : {false, true}) {
+            QString message;
+            auto call = [&] {
+                try {
+                    GetVelkoSystrayService(false, "x", Answering(Ok(c.Body.constData())))->GetUserID(Auth);
+                } catch (const ESOAPResponseException &e) {
+                    message = e.Message();
+                }
+            };
+            ::testing::internal::CaptureStderr();
+            if (onOtherThread)
+                std::thread(call).join();
+            else
+                call();
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+            EXPECT_TRUE(message.contains("not readable XML")) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.Reason))) << message.toStdString();
+        }
+    }
 }
 
 // ---- Date-times that cannot be converted
