@@ -111,7 +111,11 @@ struct TTimeTracking::TPrivate {
     StatusLogDataArray SentClosed;
     std::optional<TStatusLogRecord> SentOpen;
     bool SentRefresh = false;
-    bool Downloaded = false; // a download has succeeded in this run
+    // Periods an earlier run closed and did not get sent. The service may have them already (the program
+    // ended between the service's answer and the mark): they wait for the first download of this run to say
+    // so, or for the retry.
+    StatusLogDataArray Inherited;
+    bool StartupChecked = false;
 };
 
 TTimeTracking::TTimeTracking(const TTimeTrackingHost &Host, QObject *parent)
@@ -128,6 +132,11 @@ TTimeTracking::TTimeTracking(const TTimeTrackingHost &Host, QObject *parent)
     connect(DisplayInfoTimer, &QTimer::timeout, this, &TTimeTracking::DisplayInfoTimerTimer);
     connect(UploadStatusLogTimer, &QTimer::timeout, this, &TTimeTracking::UploadStatusLogTimerTimer);
     connect(DownloadStatusLogTimer, &QTimer::timeout, this, &TTimeTracking::DownloadStatusLogTimerTimer);
+    if (fHost.LocalState)
+        for (const TStatusLogRecord &record : std::as_const(fHost.LocalState->StatusLogData))
+            if (!record.Uploaded)
+                d->Inherited.append(record);
+    d->StartupChecked = d->Inherited.isEmpty();
 }
 
 TTimeTracking::~TTimeTracking() = default;
@@ -406,6 +415,13 @@ void TTimeTracking::SetUploaded(bool Value, int Index)
 
 // ---- Upload
 
+bool TTimeTracking::IsInherited(const TStatusLogRecord &record) const
+{
+    return std::any_of(
+        d->Inherited.cbegin(), d->Inherited.cend(),
+        [&record](const TStatusLogRecord &inherited) { return SamePeriod(inherited, record); });
+}
+
 bool TTimeTracking::UploadRunning() const
 {
     return d->UploadJob.Running();
@@ -430,7 +446,7 @@ void TTimeTracking::PostUpload()
     d->SentClosed.clear();
     if (fHost.LocalState)
         for (const TStatusLogRecord &record : std::as_const(fHost.LocalState->StatusLogData))
-            if (!record.Uploaded) {
+            if (!record.Uploaded && (d->StartupChecked || !IsInherited(record))) {
                 logs.push_back(ToStatusLog(record, 0, false));
                 d->SentClosed.append(record);
             }
@@ -522,7 +538,12 @@ void TTimeTracking::PostDownload(bool force)
     if (!fHost.ServiceWorker)
         return;
     const TDateTime lastDownload = fHost.Config ? fHost.Config->LastStatusLogDownload() : 0;
-    const QDate dateFrom = DateOf(lastDownload);
+    QDate dateFrom = DateOf(lastDownload);
+    // Far enough back to show whether the service has the periods still waiting here.
+    if (fHost.LocalState)
+        for (const TStatusLogRecord &record : std::as_const(fHost.LocalState->StatusLogData))
+            if (!record.Uploaded && DateOf(record.StartDate) < dateFrom)
+                dateFrom = DateOf(record.StartDate);
     d->DownloadJob = fHost.ServiceWorker->Post(
         this,
         [dateFrom](TSystrayCommunicator &client) {
@@ -538,6 +559,18 @@ void TTimeTracking::PostDownload(bool force)
         [this, force](const TDownloadResult &result) {
             if (result.Ok)
                 ApplyDownload(result.Answer.StatusLogList, force);
+            // Once the service's view was asked for, what an earlier run left queued goes out (a failed
+            // download cannot tell more later than now).
+            if (!d->StartupChecked) {
+                d->StartupChecked = true;
+                d->Inherited.clear();
+                const bool queued =
+                    fHost.LocalState && std::any_of(fHost.LocalState->StatusLogData.cbegin(),
+                                                    fHost.LocalState->StatusLogData.cend(),
+                                                    [](const auto &r) { return !r.Uploaded; });
+                if (queued && !UploadStatusLogTimer->isActive())
+                    UploadStatusLogs();
+            }
             emit DownloadFinished(result.Ok);
             if (d->DownloadWanted)
                 PostDownload(d->ForceWanted);
@@ -588,10 +621,6 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
     }
     if (fHost.Config)
         fHost.Config->SetLastStatusLogDownload(Now());
-    // What waited from an earlier run goes out once the service's view is known, so nothing is sent twice.
-    if (!d->Downloaded && !kept.isEmpty() && !UploadStatusLogTimer->isActive())
-        UploadStatusLogs();
-    d->Downloaded = true;
     Emit();
 }
 
@@ -655,6 +684,7 @@ void TTimeTracking::DisplayInfoTimerTimer()
 
 void TTimeTracking::UploadStatusLogTimerTimer()
 {
+    d->StartupChecked = true;
     UploadStatusLogs();
 }
 

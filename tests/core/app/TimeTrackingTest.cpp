@@ -1025,6 +1025,36 @@ TEST_F(TimeTrackingServiceTest, AQueuedPeriodGoesOutAfterARestart)
         EXPECT_TRUE(e.Uploaded);
 }
 
+// The program may end after the service stored an upload and before the period was marked sent. After the
+// restart that period waits for the first download, which shows it on the service (however long ago the last
+// download was), even when the user starts work before the download is answered: it is not sent again.
+TEST_F(TimeTrackingServiceTest, APeriodTheServiceGotBeforeACrashIsNotSentAgain)
+{
+    TTimeTracking &first = Make();
+    selected = 0;
+    first.StatusChange(1);
+    Wait(60);
+    first.ModifyStatusClick();
+    Drain();
+    ASSERT_EQ(state->StatusLogData.size(), 1);
+    const TStatusLogRecord period = state->StatusLogData[0];
+    ASSERT_EQ(OnService(period), 1);
+    // The mark did not reach the disk; the last download was on a later day than the period.
+    state->StatusLogData[0].Uploaded = 0;
+    ASSERT_TRUE(state->SaveStatusLogData());
+    config->SetLastStatusLogDownload(Now() + 2);
+
+    TTimeTracking &second = Restart();
+    second.DownloadStatusLogs(true);
+    Wait(5);
+    selected = 2;
+    second.StatusChange(1); // its upload is posted before the download's answer is applied
+    Drain();
+    EXPECT_EQ(OnService(period), 1);
+    for (const TStatusLogRecord &e : std::as_const(state->StatusLogData))
+        EXPECT_TRUE(e.Uploaded);
+}
+
 #endif // ZN_FAKE_SERVICE
 
 } // namespace
