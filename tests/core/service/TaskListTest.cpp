@@ -58,8 +58,8 @@ TEST_F(TaskListTest, FolderLoadCopiesEveryTaskInTheServicesOrder)
     full.ID = 17;
     full.Title = "Write report";
     full.Description = "two pages";
-    full.DueDate = WithOffset(2024, 3, 5, 10, 0, 0);
-    full.EndDate = WithOffset(2024, 3, 5, 11, 30, 0);
+    full.DueDate = Unzoned(2024, 3, 5, 10, 0); // offsets: DatesBecomeLocalTimeWithFractionsDropped
+    full.EndDate = Unzoned(2024, 3, 5, 11, 30);
     full.Done = true;
     full.DelegatedBy = "Kata";
     full.IsSeparator = true;
