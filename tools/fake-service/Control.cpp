@@ -130,8 +130,11 @@ void RegisterBehaviours(httplib::Server &server, TControl &control)
     BehaviourEndpoint(server, control, "stall", [](const QJsonObject &body) {
         return TBehaviour{TBehaviour::bkStall, 0, QString(), std::max(0, body.value("seconds").toInt())};
     });
-    BehaviourEndpoint(server, control, "drop", [](const QJsonObject &) {
-        return TBehaviour{TBehaviour::bkDrop, 0, QString(), 0};
+    // "afterServing": true carries the call out first, so only its answer is lost.
+    BehaviourEndpoint(server, control, "drop", [](const QJsonObject &body) {
+        return TBehaviour{body.value("afterServing").toBool() ? TBehaviour::bkDropAfterServing
+                                                              : TBehaviour::bkDrop,
+                          0, QString(), 0};
     });
 }
 

@@ -18,7 +18,7 @@ struct Request;
 class TServiceState;
 
 struct TBehaviour {
-    enum TKind { bkNormal, bkCode, bkFault, bkGarbage, bkStall, bkDrop };
+    enum TKind { bkNormal, bkCode, bkFault, bkGarbage, bkStall, bkDrop, bkDropAfterServing };
     TKind Kind = bkNormal;
     int Code = 0;
     QString Text; // response text or fault string

@@ -86,6 +86,13 @@ void Behave(const TBehaviour &behaviour, TServiceState &state, TControl &control
     case TBehaviour::bkDrop:
         DropConnection(request);
         return;
+    case TBehaviour::bkDropAfterServing:
+        try {
+            state.Answer(operation, input);
+        } catch (const TSoapFault &) {
+        }
+        DropConnection(request);
+        return;
     case TBehaviour::bkStall:
         control.Stall(behaviour.Seconds);
         break;

@@ -268,6 +268,7 @@ void Serve(TServiceState &state, TControl &control, const QString &scenarioFolde
         HttpAnswer(QStringLiteral("garbage"), response);
         return;
     case TBehaviour::bkDrop:
+    case TBehaviour::bkDropAfterServing: // the upgrade answers change nothing to carry out first
         return DropConnection(http);
     case TBehaviour::bkStall:
         control.Stall(behaviour.Seconds);

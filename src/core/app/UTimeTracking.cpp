@@ -111,11 +111,16 @@ struct TTimeTracking::TPrivate {
     StatusLogDataArray SentClosed;
     std::optional<TStatusLogRecord> SentOpen;
     bool SentRefresh = false;
-    // Periods an earlier run closed and did not get sent. The service may have them already (the program
-    // ended between the service's answer and the mark): they wait for the first download of this run to say
-    // so, or for the retry.
-    StatusLogDataArray Inherited;
-    bool StartupChecked = false;
+    // Periods the service may have although they are not marked sent: left queued by an earlier run (which
+    // may have ended between the service's answer and the mark), or carried by an upload whose answer never
+    // came. They wait for the next download to tell, or for the retry, so that none is stored twice.
+    StatusLogDataArray Unconfirmed;
+    bool Confirmed = false;
+    // Calls are numbered as they are posted; the worker runs them in that order, so only a download posted
+    // after an upload sees what that upload stored.
+    quint64 Posted = 0;
+    quint64 ConfirmedBy = 0; // the first call number whose download can tell
+    quint64 UploadNumber = 0;
 };
 
 TTimeTracking::TTimeTracking(const TTimeTrackingHost &Host, QObject *parent)
@@ -135,8 +140,8 @@ TTimeTracking::TTimeTracking(const TTimeTrackingHost &Host, QObject *parent)
     if (fHost.LocalState)
         for (const TStatusLogRecord &record : std::as_const(fHost.LocalState->StatusLogData))
             if (!record.Uploaded)
-                d->Inherited.append(record);
-    d->StartupChecked = d->Inherited.isEmpty();
+                d->Unconfirmed.append(record);
+    d->Confirmed = d->Unconfirmed.isEmpty();
 }
 
 TTimeTracking::~TTimeTracking() = default;
@@ -415,10 +420,10 @@ void TTimeTracking::SetUploaded(bool Value, int Index)
 
 // ---- Upload
 
-bool TTimeTracking::IsInherited(const TStatusLogRecord &record) const
+bool TTimeTracking::IsUnconfirmed(const TStatusLogRecord &record) const
 {
     return std::any_of(
-        d->Inherited.cbegin(), d->Inherited.cend(),
+        d->Unconfirmed.cbegin(), d->Unconfirmed.cend(),
         [&record](const TStatusLogRecord &inherited) { return SamePeriod(inherited, record); });
 }
 
@@ -446,7 +451,7 @@ void TTimeTracking::PostUpload()
     d->SentClosed.clear();
     if (fHost.LocalState)
         for (const TStatusLogRecord &record : std::as_const(fHost.LocalState->StatusLogData))
-            if (!record.Uploaded && (d->StartupChecked || !IsInherited(record))) {
+            if (!record.Uploaded && (d->Confirmed || !IsUnconfirmed(record))) {
                 logs.push_back(ToStatusLog(record, 0, false));
                 d->SentClosed.append(record);
             }
@@ -458,6 +463,7 @@ void TTimeTracking::PostUpload()
     d->SentRefresh = d->RefreshWanted;
     d->RefreshWanted = false;
 
+    d->UploadNumber = ++d->Posted;
     d->UploadJob = fHost.ServiceWorker->Post(
         this,
         [logs = std::move(logs)](TSystrayCommunicator &client) {
@@ -491,9 +497,16 @@ void TTimeTracking::PostUpload()
                 if (d->SentOpen && StatusTimer->isActive() && fStatusLogRecord.EndDate == 0 &&
                     SameOpenPeriod(*d->SentOpen, fStatusLogRecord))
                     fStatusLogRecord.Uploaded = 1;
-            } else if (!UploadStatusLogTimer->isActive()) {
+            } else {
                 // Failed, refused or not reached: the periods stay queued for the next try.
-                UploadStatusLogTimer->start();
+                if (!UploadStatusLogTimer->isActive())
+                    UploadStatusLogTimer->start();
+                // Sent without an answer that could be read: the service may have stored them.
+                if (result.Called && !result.Failure.isEmpty() && !d->SentClosed.isEmpty()) {
+                    d->Unconfirmed += d->SentClosed;
+                    d->Confirmed = false;
+                    d->ConfirmedBy = d->UploadNumber + 1;
+                }
             }
             const bool reached = result.Probe.Result == 0;
             const bool refresh = reached && d->SentRefresh;
@@ -544,6 +557,7 @@ void TTimeTracking::PostDownload(bool force)
         for (const TStatusLogRecord &record : std::as_const(fHost.LocalState->StatusLogData))
             if (!record.Uploaded && DateOf(record.StartDate) < dateFrom)
                 dateFrom = DateOf(record.StartDate);
+    const quint64 number = ++d->Posted;
     d->DownloadJob = fHost.ServiceWorker->Post(
         this,
         [dateFrom](TSystrayCommunicator &client) {
@@ -556,14 +570,16 @@ void TTimeTracking::PostDownload(bool force)
             }
             return result;
         },
-        [this, force](const TDownloadResult &result) {
+        [this, force, number](const TDownloadResult &result) {
             if (result.Ok)
                 ApplyDownload(result.Answer.StatusLogList, force);
-            // Once the service's view was asked for, what an earlier run left queued goes out (a failed
-            // download cannot tell more later than now).
-            if (!d->StartupChecked) {
-                d->StartupChecked = true;
-                d->Inherited.clear();
+            // What may be on the service goes out once an answer showed it is not (ApplyDownload took what
+            // is); when the service cannot tell, the retry sends it in the end.
+            if (!d->Confirmed && !result.Ok && !UploadStatusLogTimer->isActive())
+                UploadStatusLogTimer->start();
+            if (!d->Confirmed && result.Ok && number >= d->ConfirmedBy) {
+                d->Confirmed = true;
+                d->Unconfirmed.clear();
                 const bool queued =
                     fHost.LocalState && std::any_of(fHost.LocalState->StatusLogData.cbegin(),
                                                     fHost.LocalState->StatusLogData.cend(),
@@ -684,7 +700,7 @@ void TTimeTracking::DisplayInfoTimerTimer()
 
 void TTimeTracking::UploadStatusLogTimerTimer()
 {
-    d->StartupChecked = true;
+    d->Confirmed = true;
     UploadStatusLogs();
 }
 

@@ -197,7 +197,7 @@ private:
     void PostDownload(bool force);
     void ApplyDownload(const std::vector<TStatusLog> &logs, bool Force);
     void TakeOver(const TStatusLogRecord &log);
-    bool IsInherited(const TStatusLogRecord &record) const;
+    bool IsUnconfirmed(const TStatusLogRecord &record) const;
 
     TTimeTrackingHost fHost;
 

@@ -542,11 +542,13 @@ TEST_P(TimeTrackingStates, LeaveTheirPeriods)
     EXPECT_EQ(periods, c.Periods);
     EXPECT_EQ(tt.LastWorkedTaskID(), c.LastWorked);
     EXPECT_EQ(config->LastMorningPlanning() != before, c.MorningPlanningRecorded);
-    if (c.MorningPlanningRecorded)
+    if (c.MorningPlanningRecorded) {
         EXPECT_EQ(config->LastMorningPlanning(), Now());
+    }
     EXPECT_EQ(tt.View().TrayIconIndex, c.TrayIcon);
-    if (c.Hint)
+    if (c.Hint) {
         EXPECT_EQ(tt.View().TrayHint, QString::fromUtf8(c.Hint));
+    }
     if (c.Timer != ttStopped) {
         // The open period is the current one, never among the closed.
         EXPECT_EQ(tt.StatusLogRecord().EndDate, 0);
@@ -1023,6 +1025,69 @@ TEST_F(TimeTrackingServiceTest, AQueuedPeriodGoesOutAfterARestart)
     EXPECT_EQ(state->StatusLogData.size(), 4); // the service's two and ours, each once
     for (const TStatusLogRecord &e : std::as_const(state->StatusLogData))
         EXPECT_TRUE(e.Uploaded);
+}
+
+// An upload the service carried out but whose answer was lost leaves its periods queued and unconfirmed:
+// later uploads leave them out until a download shows the service has them; the retry then has nothing to
+// send. (How many copies the service got from the lost call itself is the transport's matter: the SOAP client
+// may send a POST again on a fresh connection when the reused one died without an answer.)
+TEST_F(TimeTrackingServiceTest, PeriodsOfAnUploadWithoutAnswerAreNotSentAgain)
+{
+    Control("drop", {{"operation", "SetStatusLogs"}, {"afterServing", true}});
+    TTimeTracking &tt = Make();
+    ThreePeriods(tt);
+    Drain();
+    const StatusLogDataArray lost = state->StatusLogData;
+    ASSERT_EQ(lost.size(), 3);
+    std::vector<int> copies;
+    for (const TStatusLogRecord &r : lost) {
+        EXPECT_FALSE(r.Uploaded);
+        copies.push_back(OnService(r));
+        EXPECT_GE(copies.back(), 1);
+    }
+    EXPECT_TRUE(tt.UploadStatusLogTimer->isActive());
+    const auto startsSent = [](const FakeRequest &request) {
+        QStringList starts;
+        for (const SentLog &log : SentLogs(request.Body))
+            if (log.EndDate)
+                starts << log.StartDate;
+        return starts;
+    };
+    const qsizetype seen = fake->Requests().size();
+
+    // Another period closes before any download: its upload carries it alone.
+    selected = 2;
+    tt.StatusChange(1);
+    Wait(45);
+    tt.ModifyStatusClick();
+    Drain();
+    const QList<FakeRequest> later = fake->Requests().mid(seen);
+    for (const FakeRequest &request : later) {
+        if (request.Operation == u"SetStatusLogs") {
+            EXPECT_LE(startsSent(request).size(), 1) << request.Body.constData();
+        }
+    }
+
+    tt.DownloadStatusLogTimerTimer(); // the periodic download, long before the retry
+    Drain();
+    for (const TStatusLogRecord &r : lost) {
+        for (const TStatusLogRecord &e : std::as_const(state->StatusLogData)) {
+            if (e.Status == r.Status && e.TaskID == r.TaskID &&
+                std::fabs(e.StartDate - r.StartDate) * 86400 < 1) {
+                EXPECT_TRUE(e.Uploaded);
+            }
+        }
+    }
+    const qsizetype beforeRetry = fake->Requests().size();
+    tt.UploadStatusLogTimerTimer();
+    Drain();
+    for (const FakeRequest &request : fake->Requests().mid(beforeRetry)) {
+        for (const TStatusLogRecord &r : lost) {
+            EXPECT_FALSE(startsSent(request).contains(FormatXsdDateTime(ToQDateTime(r.StartDate))));
+        }
+    }
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(OnService(lost[qsizetype(i)]), copies[i]);
 }
 
 // The program may end after the service stored an upload and before the period was marked sent. After the
