@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -215,6 +216,7 @@ private slots:
                                              "Budget review - [Béla Kovács]"}));
         QCOMPARE(TickedRows(List()), QList<int>({2}));
         QVERIFY(!(List()->item(1)->flags() & Qt::ItemIsUserCheckable));
+        QCOMPARE(RowPicture(1).pixelColor(2, 10), QColor(251, 251, 251)); // shaded over the check box column
         QVERIFY(List()->item(0)->flags() & Qt::ItemIsUserCheckable);
         QCOMPARE(List()->currentRow(), 0);
         QCOMPARE(List()->visualItemRect(List()->item(2)).height(), 20);
@@ -285,6 +287,22 @@ private slots:
         Toggle(List(), 1);
         QTest::qWait(100);
         QCOMPARE(Calls(before), QStringList());
+
+        // Unticking is refused the same way: the line shows the task done again, as the service keeps it.
+        {
+            QSignalBlocker quiet(List());
+            List()->item(3)->setCheckState(Qt::Checked);
+        }
+        {
+            DialogScript script({mrOk});
+            before = RequestCount();
+            Toggle(List(), 3);
+            QTRY_COMPARE(script.Seen.size(), 1);
+            QCOMPARE(Calls(before), QStringList({"SetTaskDone(103,false)"}));
+            QCOMPARE(TickedRows(List()), QList<int>({0, 2, 3}));
+            QSignalBlocker quiet(List());
+            List()->item(3)->setCheckState(Qt::Unchecked);
+        }
 
         gService->Control("response-code", {{"operation", "SetTaskDone"}, {"code", 5}, {"text", "Broken"}});
         DialogScript script({mrOk});
@@ -498,6 +516,9 @@ private slots:
         auto *list = fForm->TodaysForm->findChild<QListWidget *>("ClbTodaysList");
         QTRY_COMPARE(list->count(), 4);
         QVERIFY(fForm->MainFormVisible());
+        fForm->TodaysForm->hide();
+        fForm->TodaysForm->MiTodaysList->trigger();
+        QVERIFY(fForm->TodaysForm->isVisible());
 
         QTimer *download = fForm->TodaysForm->TimeTracking()->DownloadStatusLogTimer;
         fForm->Config->SetTimeTrackingEnabled(true);
