@@ -43,8 +43,7 @@ void TConfirmationForm::SetQuestion(TMsgDlgType MessageType, const QString &Mess
     for (QWidget *image : {ui->ImYellow, ui->ImRed, ui->ImBlue, ui->ImGreen})
         image->setVisible(image == picture);
 
-    ui->LaMoreInformation->setToolTip(MoreInformation);
-    ui->LaMoreInformation->setVisible(!MoreInformation.isEmpty());
+    SetMoreInformation(ui->LaMoreInformation, MoreInformation);
 }
 
 TModalResult TConfirmationForm::Confirmation(TMsgDlgType MessageType, const QString &MessageText,

@@ -7,18 +7,25 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
+#include <QToolTip>
 
 // After Qt's headers: Xlib's macros (None, Bool, Status ...) would clash with names in them.
 #include <X11/Xlib.h>
+// Names of X events that Qt's focus events also use.
+#undef FocusIn
+#undef FocusOut
 
 namespace {
 
 constexpr int FadeTimerMs = 10;
 constexpr QColor BorderGrey(160, 160, 160);
 constexpr int ShadowLayerAlpha = 14;
+constexpr int MoreInformationDelayMs = 300;
 
 QLabel *Picture(QWidget *parent, const QString &file, const QRect &geometry)
 {
@@ -66,6 +73,27 @@ static void LoadFramePictures()
     Q_UNUSED(loaded);
 }
 
+TCloseMark::TCloseMark(QWidget *parent)
+    : QAbstractButton(parent), fPicture(QStringLiteral(":/frame/close.png"))
+{
+    setObjectName(QStringLiteral("ImClose"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus); // a click closes the window; it need not take the focus first
+    setAccessibleName(tr("Close"));
+    setToolTip(tr("Close"));
+}
+
+void TCloseMark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, fPicture);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
 TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fOptions(Options)
 {
@@ -91,10 +119,9 @@ TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *p
 
     ImClose = nullptr;
     if (fOptions & foCloseImage) {
-        ImClose = Picture(PaHeader, QStringLiteral(":/frame/close.png"), QRect(0, 8, 11, 11));
-        ImClose->setObjectName(QStringLiteral("ImClose"));
-        ImClose->setCursor(Qt::PointingHandCursor);
-        ImClose->installEventFilter(this);
+        ImClose = new TCloseMark(PaHeader);
+        ImClose->setGeometry(0, 8, 11, 11);
+        connect(ImClose, &QAbstractButton::clicked, this, &TFramedForm::ImCloseClick);
     }
     if (fOptions & foDrag) {
         MouseMove = new TMouseMove(this);
@@ -205,10 +232,34 @@ void TFramedForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // the desktop restored the window: it is placed already
+    PutCloseMarkLast();
     PlaceWindow();
     if (fOptions & foFade)
         InTimer->start();
     emit VisibilityChanged();
+}
+
+// The mark is made before the window's own controls, so it would come first in the Tab order and take the
+// focus when the window opens. A widget that joins a window goes to the end of its focus chain, so the mark
+// leaves its header and joins it again (QWidget::setTabOrder does not move a widget from the front here).
+void TFramedForm::PutCloseMarkLast()
+{
+    if (!ImClose)
+        return;
+    QWidget *last = nullptr;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
+            last = w;
+    }
+    if (last == ImClose || !last)
+        return;
+    QWidget *header = ImClose->parentWidget();
+    const QRect place = ImClose->geometry();
+    const bool hidden = ImClose->isHidden();
+    ImClose->setParent(nullptr);
+    ImClose->setParent(header);
+    ImClose->setGeometry(place);
+    ImClose->setHidden(hidden);
 }
 
 void TFramedForm::hideEvent(QHideEvent *event)
@@ -245,16 +296,28 @@ void TFramedForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TFramedForm::SetMoreInformation(QLabel *label, const QString &MoreInformation)
+{
+    label->setToolTip(MoreInformation);
+    label->setAccessibleDescription(MoreInformation);
+    label->setVisible(!MoreInformation.isEmpty());
+    label->setFocusPolicy(Qt::TabFocus);
+    label->removeEventFilter(this);
+    label->installEventFilter(this);
+    label->setProperty("ZnMoreInformation", true);
+}
+
 bool TFramedForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ImClose && event->type() == QEvent::MouseButtonPress)
-        return true; // a click on the mark is no drag of the header under it
-    if (watched == ImClose && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && ImClose->rect().contains(mouse->position().toPoint())) {
-            ImCloseClick();
-            return true;
-        }
+    if (event->type() == QEvent::FocusIn && watched->property("ZnMoreInformation").toBool()) {
+        // After the key that brought the focus is let go: any key released while a tooltip shows hides it.
+        QPointer<QLabel> label = static_cast<QLabel *>(watched);
+        QTimer::singleShot(MoreInformationDelayMs, label, [label] {
+            if (label && label->hasFocus())
+                QToolTip::showText(label->mapToGlobal(QPoint(0, label->height())), label->toolTip(), label);
+        });
+    } else if (event->type() == QEvent::FocusOut && watched->property("ZnMoreInformation").toBool()) {
+        QToolTip::hideText();
     }
     return QDialog::eventFilter(watched, event);
 }

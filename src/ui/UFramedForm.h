@@ -3,13 +3,29 @@
 // with the bold title, the orange accent bar and close mark, and a shadow drawn along the right and bottom
 // where the window system can blend it.
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFont>
+#include <QPixmap>
 
 class QLabel;
 class QTimer;
 class TConfig;
 class TMouseMove;
+
+// The close mark: a picture that is a button, so that the keyboard (Tab, then Space) and screen readers
+// reach it as "Close". It comes last in its window's Tab order.
+class TCloseMark : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TCloseMark(QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap fPicture;
+};
 
 class TFramedForm : public QDialog {
     Q_OBJECT
@@ -56,8 +72,8 @@ public:
 
     QWidget *PaHeader;
     QLabel *LaFormTitle;
-    QLabel *Image1;  // accent bar
-    QLabel *ImClose; // null without foCloseImage
+    QLabel *Image1;      // accent bar
+    TCloseMark *ImClose; // null without foCloseImage
     TMouseMove *MouseMove = nullptr;
     QTimer *InTimer;
     QTimer *OutTimer;
@@ -74,6 +90,10 @@ protected:
 
     bool FadeInOutEnabled() const;
 
+    // The "More information" label of a dialog: the text is its tooltip, read out as its description, and
+    // shown when the label gets the focus from the keyboard (Tab reaches it); no text hides the label.
+    void SetMoreInformation(QLabel *label, const QString &MoreInformation);
+
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -83,6 +103,7 @@ protected:
 private:
     void InTimerTimer();
     void OutTimerTimer();
+    void PutCloseMarkLast();
 
     unsigned fOptions;
     bool fShadowDrawn = false;

@@ -20,6 +20,7 @@
 #include "USignalSound.h"
 #include "USystrayCommunicator.h"
 #include "UTrace.h"
+#include "UTrayWatch.h"
 #include "UTranslations.h"
 #include "UUpgradeOrchestration.h"
 #include "UUserLoginForm.h"
@@ -81,7 +82,10 @@ public:
         int width = 0;
         int height = 0;
         CommonPopupMenuMeasureItem(TMenuItemData{}, width, height);
-        setFixedSize(width, PopupLogoHeight);
+        // At least an item's width; the menu stretches it when a longer command widens the menu.
+        setMinimumWidth(width);
+        setFixedHeight(PopupLogoHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
 protected:
@@ -172,7 +176,7 @@ void SetCheckInterval(QTimer *Timer, int Milliseconds)
 TMainForm::TMainForm(QWidget *parent)
     : QWidget(parent), StartTimer(new QTimer(this)), LogCheckTimer(new QTimer(this)),
       AlertCheckTimer(new QTimer(this)), AnimateTimer(new QTimer(this)),
-      TrayIconHandler(new QSystemTrayIcon(this)), ui(std::make_unique<Ui::TMainForm>())
+      ui(std::make_unique<Ui::TMainForm>())
 {
     Q_INIT_RESOURCE(shell);
     ui->setupUi(this);
@@ -188,16 +192,15 @@ TMainForm::TMainForm(QWidget *parent)
     connect(AlertCheckTimer, &QTimer::timeout, this, &TMainForm::AlertCheckTimerTimer);
     connect(AnimateTimer, &QTimer::timeout, this, &TMainForm::TrayIconHandlerAnimate);
 
+    // Every window of the program carries the program's picture.
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(TrayPicture(TTrayPicture::DefaultICO));
+
     CreateMenu();
-    TrayIconHandler->setToolTip(fSystray.Hint);
-    TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
-    TrayIconHandler->setContextMenu(PmMain);
-    connect(TrayIconHandler, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
-                    TrayIconHandlerClick();
-            });
-    connect(TrayIconHandler, &QSystemTrayIcon::messageClicked, this, &TMainForm::TrayIconHandlerBalloonClick);
+    // Qt decides at the first tray icon whether it docks on the session bus or in the X11 tray, for good:
+    // where a panel may start later, the icon is made only once a tray is there.
+    fTrayWatch = new TTrayWatch(this);
+    TTrayWatch::WhenTrayReady(this, [this] { DockTrayIcon(); });
 
     // The end of the desktop session: the state files are written when the session asks for the data, and
     // a call that hangs is aborted when the application quits, whatever made it quit.
@@ -222,6 +225,35 @@ QIcon TMainForm::TrayPicture(TTrayPicture picture)
     return QIcon(QString::fromLatin1(TrayPictureFile(picture)));
 }
 
+void TMainForm::CreateTrayIcon()
+{
+    TrayIconHandler = new QSystemTrayIcon(this);
+    TrayIconHandler->setToolTip(fSystray.Hint);
+    TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
+    TrayIconHandler->setContextMenu(PmMain);
+    connect(TrayIconHandler, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    TrayIconHandlerClick();
+            });
+    connect(TrayIconHandler, &QSystemTrayIcon::messageClicked, this, &TMainForm::TrayIconHandlerBalloonClick);
+}
+
+void TMainForm::DockTrayIcon()
+{
+    if (TrayIconHandler)
+        return;
+    CreateTrayIcon();
+    if (!fTrayShown)
+        return; // start-up shows it
+    TrayIconHandler->setVisible(true);
+    // The notice that there is no notification area is out of date now.
+    if (fNoTrayMessage)
+        fNoTrayMessage->close();
+    qCInfo(lcTrace).noquote() << "tray icon docked:" << StateName(fSystray.SystrayState) << "|"
+                              << TrayIconHandler->toolTip();
+}
+
 void TMainForm::CreateMenu()
 {
     PmMain = new QMenu(this);
@@ -234,6 +266,8 @@ void TMainForm::CreateMenu()
     logo->setDefaultWidget(new TPopupLogoRow(PmMain));
     logo->setText(QStringLiteral("velko Notifier"));
     logo->setProperty("Tag", PopupLogoTag);
+    // A heading, not a command: the keyboard passes over it (its look does not change).
+    logo->setEnabled(false);
     MiPopupLogo = logo;
     PmMain->addAction(MiPopupLogo);
 
@@ -531,10 +565,14 @@ void TMainForm::StartTimerTimer()
     StartTimer->stop();
     if (fStopped)
         return;
-    TrayIconHandler->setVisible(true);
+    fTrayShown = true;
+    if (TrayIconHandler)
+        TrayIconHandler->setVisible(true);
     qCInfo(lcTrace).noquote() << "tray icon shown:" << StateName(fSystray.SystrayState) << "|"
-                              << TrayIconHandler->toolTip();
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && !fNoTrayReported) {
+                              << fSystray.Hint;
+    // Without an icon Qt is not asked: its answer would hold for the whole run (see the constructor).
+    const bool trayAvailable = TrayIconHandler && QSystemTrayIcon::isSystemTrayAvailable();
+    if (!trayAvailable && !fNoTrayReported) {
         fNoTrayReported = true;
         auto *box = new QMessageBox(
             QMessageBox::Warning, QStringLiteral("Zentrio Notifier"),
@@ -543,6 +581,7 @@ void TMainForm::StartTimerTimer()
                                  "and its menu cannot be shown. The program keeps running.")),
             QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("NoTrayMessage"));
+        fNoTrayMessage = box;
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);
         box->show();
@@ -773,8 +812,10 @@ void TMainForm::SetSystrayData()
 
 void TMainForm::ApplyTrayLook()
 {
-    TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
-    TrayIconHandler->setToolTip(fSystray.Hint);
+    if (TrayIconHandler) {
+        TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
+        TrayIconHandler->setToolTip(fSystray.Hint);
+    }
     if (fSystray.Animated())
         AnimateTimer->start();
     else
@@ -786,7 +827,8 @@ void TMainForm::ApplyTrayLook()
 void TMainForm::TrayIconHandlerAnimate()
 {
     fSystray.Animate();
-    TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
+    if (TrayIconHandler)
+        TrayIconHandler->setIcon(TrayPicture(fSystray.Picture()));
 }
 
 void TMainForm::TrayIconHandlerClick()
@@ -825,7 +867,9 @@ void TMainForm::PerformTrayAction(TTrayAction Action)
 void TMainForm::ShowTrayBalloon()
 {
     qCInfo(lcTrace).noquote() << "tray balloon:" << fSystray.BalloonTitle << "|" << fSystray.BalloonHint;
-    TrayIconHandler->showMessage(fSystray.BalloonTitle, fSystray.BalloonHint, QSystemTrayIcon::Information);
+    if (TrayIconHandler)
+        TrayIconHandler->showMessage(fSystray.BalloonTitle, fSystray.BalloonHint,
+                                     QSystemTrayIcon::Information);
     emit TrayBalloonShown(fSystray.BalloonTitle, fSystray.BalloonHint);
 }
 

@@ -25,6 +25,7 @@ class TMainForm;
 class QAction;
 class QMenu;
 class QTimer;
+class TTrayWatch;
 class TConfig;
 class TAlertForm;
 class TLocalState;
@@ -153,7 +154,9 @@ public:
     QTimer *LogCheckTimer;
     QTimer *AlertCheckTimer;
     QTimer *AnimateTimer; // the tray icon's 500 ms animation
-    QSystemTrayIcon *TrayIconHandler;
+    // Null while the desktop has no tray yet where one may still come (X11, Wayland: see UTrayWatch.h); made
+    // with the menu, icon, tooltip and visibility of the moment when the tray appears.
+    QSystemTrayIcon *TrayIconHandler = nullptr;
     QMenu *PmMain;
     QAction *MiPopupLogo;
     QAction *MiCheckConnection;
@@ -200,6 +203,10 @@ private:
     // What the windows use of this form, once start-up has made it.
     void ShareWithWindows();
     void CreateMenu();
+    void CreateTrayIcon();
+    // The tray is there (from the start, or it came later): the icon is made, and shown when start-up has
+    // shown it already.
+    void DockTrayIcon();
     void CreateTodaysForm();
     void ApplyTrayLook();
     void ShowTrayBalloon();
@@ -217,6 +224,9 @@ private:
     bool fConnectionNoticeOpen = false; // a connection notice (version, failure) waits for the user
     bool fMainFormVisible = false;
     bool fNoTrayReported = false;
+    bool fTrayShown = false; // start-up has shown the tray icon, or would have without a tray
+    TTrayWatch *fTrayWatch = nullptr;
+    QPointer<QWidget> fNoTrayMessage;
     std::unique_ptr<TWindowHost> fWindowHost;
     TServiceJob fLogCheckJob;
     TServiceJob fAlertCheckJob;

@@ -54,8 +54,7 @@ void TMessageForm::SetMessage(TMsgDlgType MessageType, const QString &MessageTex
     else if (OtherButtonType == obRelogin)
         ui->BuOther->setText(tr("Relogin"));
 
-    ui->LaMoreInformation->setToolTip(MoreInformation);
-    ui->LaMoreInformation->setVisible(!MoreInformation.isEmpty());
+    SetMoreInformation(ui->LaMoreInformation, MoreInformation);
 }
 
 bool TMessageForm::ShowMessage(TMsgDlgType MessageType, const QString &MessageText,

@@ -13,10 +13,14 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize LoginClientSize(367, 201);
 constexpr QPoint CloseMarkPlace(344, 8);
+constexpr int LabelWidth = 106; // room of the labels before the edits, as designed
+constexpr int LabelHeight = 14;
 constexpr char LinkColour[] = "#fc6000";
 
 } // namespace
@@ -26,9 +30,14 @@ TUserLoginForm::TUserLoginForm(TConfig &Config, TServiceWorker *Worker, QWidget 
       fConfig(Config), fWorker(Worker)
 {
     ui->setupUi(Body());
-    SetClientSize(LoginClientSize);
     SetFormTitle(tr("Zentrio login"));
-    ImClose->move(CloseMarkPlace);
+
+    // What a screen reader says for each control; the labels name the edits too.
+    ui->LaUsername->setBuddy(ui->EdUsername);
+    ui->LaPassword->setBuddy(ui->EdPassword);
+    ui->EdUsername->setAccessibleName(tr("Username or email"));
+    ui->EdPassword->setAccessibleName(tr("Password"));
+    ui->ChbShowPassword->setAccessibleName(tr("Show password"));
 
     connect(ui->BuOk, &QPushButton::clicked, this, &TUserLoginForm::BuOkClick);
     connect(ui->BuCancel, &QPushButton::clicked, this, &TUserLoginForm::BuCancelClick);
@@ -36,6 +45,7 @@ TUserLoginForm::TUserLoginForm(TConfig &Config, TServiceWorker *Worker, QWidget 
     MakeLink(ui->AlRegister, &TUserLoginForm::AlRegisterClick);
     MakeLink(ui->AlHelp, &TUserLoginForm::AlHelpClick);
     MakeLink(ui->AlLostPassword, &TUserLoginForm::AlLostPasswordClick);
+    FitLabels();
 
     // The window sees Enter and Escape before the control with the focus does.
     for (QWidget *child : Body()->findChildren<QWidget *>())
@@ -43,6 +53,55 @@ TUserLoginForm::TUserLoginForm(TConfig &Config, TServiceWorker *Worker, QWidget 
 }
 
 TUserLoginForm::~TUserLoginForm() = default;
+
+// Every text keeps its designed room while it fits; a longer one (a translation, another font) widens its
+// control, and what lies right of it moves over by as much, the window too, so nothing is cut off.
+void TUserLoginForm::FitLabels()
+{
+    const auto widthFor = [](QWidget *control) {
+        return std::max(control->width(), control->sizeHint().width());
+    };
+
+    int labels = LabelWidth;
+    for (QLabel *label : {ui->LaUsername, ui->LaPassword})
+        labels = std::max(labels, label->sizeHint().width());
+    int extra = labels - LabelWidth;
+    for (QLabel *label : {ui->LaUsername, ui->LaPassword})
+        label->resize(labels, std::max(LabelHeight, label->sizeHint().height()));
+    for (QWidget *control : {static_cast<QWidget *>(ui->EdUsername), static_cast<QWidget *>(ui->EdPassword),
+                             static_cast<QWidget *>(ui->ChbShowPassword)})
+        control->move(control->x() + extra, control->y());
+
+    // The buttons stay right-aligned under the edits, the Login button left of Cancel. (A button's size
+    // hint has a style's least width in it; its caption is what needs the room.)
+    const auto buttonWidth = [](QPushButton *button) {
+        return std::max(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 16);
+    };
+    const int gap = ui->BuCancel->x() - ui->BuOk->geometry().right() - 1;
+    const int right = ui->BuCancel->geometry().right() + extra;
+    ui->BuCancel->setGeometry(right + 1 - buttonWidth(ui->BuCancel), ui->BuCancel->y(),
+                              buttonWidth(ui->BuCancel), ui->BuCancel->height());
+    ui->BuOk->setGeometry(ui->BuCancel->x() - gap - buttonWidth(ui->BuOk), ui->BuOk->y(),
+                          buttonWidth(ui->BuOk), ui->BuOk->height());
+
+    // The links and their separators in a row, each at least at its designed place.
+    int previousRight = -1;
+    int previousDesignedRight = -1;
+    for (QLabel *label :
+         {ui->AlRegister, ui->LaSeparator1, ui->AlHelp, ui->LaSeparator2, ui->AlLostPassword}) {
+        const QRect designed = label->geometry();
+        const int x = previousRight < 0
+                          ? designed.x()
+                          : std::max(designed.x(), previousRight + designed.x() - previousDesignedRight);
+        label->setGeometry(x, designed.y(), widthFor(label), designed.height());
+        previousRight = label->geometry().right();
+        previousDesignedRight = designed.right();
+    }
+    extra = std::max(extra, previousRight + 1 + 16 - LoginClientSize.width());
+
+    SetClientSize(LoginClientSize + QSize(extra, 0));
+    ImClose->move(CloseMarkPlace + QPoint(extra, 0));
+}
 
 QString TUserLoginForm::ServicePageUrl(const QString &page)
 {
@@ -55,10 +114,15 @@ void TUserLoginForm::MakeLink(QLabel *label, void (TUserLoginForm::*handler)())
     label->setText(QStringLiteral("<a href=\"#\" style=\"color: %1;\">%2</a>")
                        .arg(QLatin1String(LinkColour), label->text().toHtmlEscaped()));
     label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    // Tab reaches the link and Enter opens it, as a click does.
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(false);
     label->setCursor(Qt::PointingHandCursor);
+    // The link that Tab reached shows on a white ground.
+    label->setStyleSheet(
+        QStringLiteral("QLabel { %1 } QLabel:focus { background-color: white; }").arg(label->styleSheet()));
     connect(label, &QLabel::linkActivated, this, handler);
+    fLinks.append({label, handler});
 }
 
 void TUserLoginForm::done(int r)
@@ -99,8 +163,18 @@ void TUserLoginForm::keyPressEvent(QKeyEvent *event)
 
 bool TUserLoginForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && FormKeyPress(static_cast<QKeyEvent *>(event)->key()))
-        return true;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Enter or Space on a link that has the focus opens its page; Enter anywhere else confirms.
+        for (const auto &[label, handler] : fLinks) {
+            if (watched == label && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+                (this->*handler)();
+                return true;
+            }
+        }
+        if (FormKeyPress(key))
+            return true;
+    }
     return TFramedForm::eventFilter(watched, event);
 }
 

@@ -6,6 +6,9 @@
 #include "UBusyCommand.h"
 #include "UFramedForm.h"
 
+#include <QList>
+#include <QPair>
+
 #include <memory>
 
 namespace Ui {
@@ -53,9 +56,11 @@ private:
     // Whether the credentials are proved by the service; reports a refusal and keeps the window open.
     bool CredentialsAccepted();
     void MakeLink(QLabel *label, void (TUserLoginForm::*handler)());
+    void FitLabels();
 
     std::unique_ptr<Ui::TUserLoginForm> ui;
     TConfig &fConfig;
     TServiceWorker *fWorker;
     TBusyCommand fBusy; // OK, while the service is asked
+    QList<QPair<QLabel *, void (TUserLoginForm::*)()>> fLinks;
 };

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -144,21 +145,30 @@ void LoginFormTest::layout()
     TUserLoginForm form(*fConfig, nullptr);
     QCOMPARE(form.windowTitle(), QString("Zentrio Notifier - Login"));
     QCOMPARE(form.FormTitle(), QString("Zentrio login"));
-    QCOMPARE(form.ClientSize(), QSize(367, 201));
+    // As designed; labels whose text needs more room in this font widen, and what lies right of them moves
+    // over by as much (the accessibility test covers longer texts).
+    int labelWidth = 106;
+    int labelHeight = 14;
+    for (const char *name : {"LaUsername", "LaPassword"}) {
+        labelWidth = std::max(labelWidth, Child<QLabel>(&form, name)->sizeHint().width());
+        labelHeight = std::max(labelHeight, Child<QLabel>(&form, name)->sizeHint().height());
+    }
+    const int dx = labelWidth - 106;
+    QCOMPARE(form.ClientSize(), QSize(367 + dx, 201));
     const struct {
         const char *name;
         QRect geometry;
         const char *text;
     } controls[] = {
-        {"LaUsername", QRect(76, 56, 106, 14), "Username or email:"},
-        {"EdUsername", QRect(184, 52, 153, 21), ""},
-        {"LaPassword", QRect(76, 88, 106, 14), "Password:"},
-        {"EdPassword", QRect(184, 84, 153, 21), ""},
-        {"ChbShowPassword", QRect(320, 87, 13, 16), ""},
-        {"BuOk", QRect(144, 131, 113, 25), "Login"},
-        {"BuCancel", QRect(263, 131, 75, 25), "Cancel"},
+        {"LaUsername", QRect(76, 56, labelWidth, labelHeight), "Username or email:"},
+        {"EdUsername", QRect(184 + dx, 52, 153, 21), ""},
+        {"LaPassword", QRect(76, 88, labelWidth, labelHeight), "Password:"},
+        {"EdPassword", QRect(184 + dx, 84, 153, 21), ""},
+        {"ChbShowPassword", QRect(320 + dx, 87, 13, 16), ""},
+        {"BuOk", QRect(144 + dx, 131, 113, 25), "Login"},
+        {"BuCancel", QRect(263 + dx, 131, 75, 25), "Cancel"},
         {"ImOk", QRect(5, 39, 64, 64), ""},
-        {"ImClose", QRect(344, 8, 11, 11), ""},
+        {"ImClose", QRect(344 + dx, 8, 11, 11), ""},
     };
     for (const auto &c : controls) {
         QWidget *control = Child<QWidget>(&form, c.name);

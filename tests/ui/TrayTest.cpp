@@ -195,7 +195,8 @@ private slots:
                 row += " (disabled)";
             rows.append(row);
         }
-        QCOMPARE(rows, QStringList({"1000 velko Notifier", "10 Check connection (hidden)", "- (hidden)",
+        // The logo row is a heading: disabled, so that the keyboard passes over it.
+        QCOMPARE(rows, QStringList({"1000 velko Notifier (disabled)", "10 Check connection (hidden)", "- (hidden)",
                                     "1 Today", "2 Alerts", "6 Log list",
                                     "7 Settings (disabled)", "-", "5 New task", "-", "8 Help", "9 Exit"}));
         auto *logo = qobject_cast<QWidgetAction *>(form.PmMain->actions().first());
@@ -213,6 +214,8 @@ private slots:
         form.PmMain->popup(QPoint(10, 10));
         QVERIFY(form.MiCheckConnection->isVisible());
         QVERIFY(form.N3->isVisible());
+        // "Check connection" widens the menu: the logo row goes along, as wide as every command.
+        QCOMPARE(logo->defaultWidget()->width(), form.PmMain->actionGeometry(form.MiCheckConnection).width());
         form.PmMain->grab().save(Screenshots() + "/tray-menu-disconnected.png");
         form.PmMain->hide();
         gService->Control("reset");

@@ -117,7 +117,11 @@ QString FailureText(CURLcode code, const char *errorBuffer)
 {
     QString text = QString::fromUtf8(curl_easy_strerror(code));
     const QString detail = QString::fromUtf8(errorBuffer).trimmed();
-    if (!detail.isEmpty() && detail != text)
+    // libcurl's detail often ends with the same general words ("...: Couldn't connect to server"): say them
+    // once.
+    if (detail.contains(text, Qt::CaseInsensitive))
+        text = detail;
+    else if (!detail.isEmpty())
         text += QStringLiteral(": ") + detail;
     return Tr(QT_TRANSLATE_NOOP("SOAP", "The service cannot be reached: %1")).arg(text);
 }

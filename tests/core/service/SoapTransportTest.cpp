@@ -447,7 +447,14 @@ TEST(SoapTransport, ClosedPortIsATransportError)
         SilentServer closedAgain; // a port that was free a moment ago
         port = closedAgain.Port();
     }
-    EXPECT_THROW(CallGetUserID(QStringLiteral("http://127.0.0.1:%1/").arg(port)), ESOAPHTTPException);
+    try {
+        CallGetUserID(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        ADD_FAILURE() << "no error";
+    } catch (const ESOAPHTTPException &e) {
+        // The user reads it as "More information": libcurl's general words once, with its detail.
+        EXPECT_EQ(e.Message().count("Couldn't connect to server", Qt::CaseInsensitive), 1) << e.what();
+        EXPECT_TRUE(e.Message().contains(QString::number(port))) << e.what();
+    }
 }
 
 } // namespace

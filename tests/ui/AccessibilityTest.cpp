@@ -1,0 +1,370 @@
+// Every window as a screen reader and a keyboard meet it: each control that acts or takes input has a name,
+// Tab reaches it, Escape leaves the window; the close mark is a button called "Close"; the tray menu's logo
+// row is a heading the keyboard passes over; the login labels make room for longer (translated) texts; the
+// "More information" text is readable and reachable without a mouse.
+
+#include "AccessibleTreeWalk.h"
+#include "ModalWatchdog.h"
+#include "ShellTestSupport.h"
+#include "UApplication.h"
+#include "UConfirmationForm.h"
+#include "UDialogs.h"
+#include "UMessageForm.h"
+#include "UOpenUrl.h"
+#include "UProgressForm.h"
+#include "UUserLoginForm.h"
+
+#include <QAccessible>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolTip>
+#include <QTranslator>
+#include <QWidgetAction>
+
+#include <cmath>
+#include <memory>
+
+using namespace AccessibleTreeWalk;
+
+namespace {
+
+std::unique_ptr<FakeService> gService;
+
+void Screenshot(QWidget *window, const QString &name)
+{
+    QDir().mkpath(ZN_SCREENSHOT_DIR);
+    window->grab().save(QStringLiteral(ZN_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+// The window of the given class that is open now, or null.
+QWidget *OpenWindow(const char *className)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->inherits(className) && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+// WCAG's contrast ratio of two colours: 1 (same) to 21 (black on white).
+double Contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A translation 40 % longer than the English text of the login window, as other languages tend to be. The
+// words are lengthened before a final colon, which stays last.
+class LongerLoginTexts : public QTranslator {
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "TUserLoginForm") != 0)
+            return {};
+        QString text = QString::fromUtf8(sourceText);
+        const bool colon = text.endsWith(QLatin1Char(':'));
+        if (colon)
+            text.chop(1);
+        const qsizetype extra = (text.size() * 4 + 9) / 10;
+        text += text.left(extra);
+        return colon ? text + QLatin1Char(':') : text;
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
+        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
+        fHome = std::make_unique<ScopedHome>();
+        fHome->WriteSettings(kUser, kPassword);
+        fForm = std::make_unique<TMainForm>();
+        StartWithWatchersStopped(*fForm);
+        QVERIFY(!fForm->Stopped());
+        fForm->Config->SetFadeInOutEnabled(false); // the frame's own test covers fading
+        SetOpenUrlFunction([](const QString &) {});
+    }
+    void cleanupTestCase()
+    {
+        SetOpenUrlFunction({});
+        fForm.reset();
+        fHome.reset();
+        gService.reset();
+    }
+
+    // Each window of the program, open as the user meets it: every control that acts or takes input has a
+    // name, Tab reaches it, and Escape leaves the window.
+    void windows_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *window : {"login", "message", "confirmation", "progress", "no tray message",
+                                   "log list", "alerts", "today", "settings"})
+            QTest::newRow(window) << window;
+    }
+    void windows()
+    {
+        QFETCH(QString, window);
+        std::unique_ptr<QWidget> made; // the dialogs live for one use
+        QWidget *shown = nullptr;
+        QStringList outOfReachAllowed;
+        bool escapeLeaves = true;
+        if (window == "login") {
+            made = std::make_unique<TUserLoginForm>(*fForm->Config, fForm->ServiceWorker.get());
+            outOfReachAllowed = {"ChbShowPassword"}; // by design a click only; the password is typed blind
+        } else if (window == "message") {
+            auto form = std::make_unique<TMessageForm>();
+            form->SetMessage(mtError, "Upload failed.", "Code: 12", obRelogin);
+            made = std::move(form);
+        } else if (window == "confirmation") {
+            auto form = std::make_unique<TConfirmationForm>();
+            form->SetQuestion(mtWarning, "Delete the read log events?", "All of them");
+            made = std::move(form);
+        } else if (window == "progress") {
+            auto form = std::make_unique<TProgressForm>();
+            form->StartProgress("Downloading", 100);
+            form->SetProgress(40);
+            made = std::move(form);
+            escapeLeaves = false; // the download decides when it closes
+        } else if (window == "no tray message") {
+            // The offscreen platform has no notification area: start-up said so.
+            shown = fForm->findChild<QMessageBox *>("NoTrayMessage");
+            QVERIFY(shown);
+        } else {
+            const struct {
+                const char *row;
+                QAction *command;
+                const char *className;
+            } commands[] = {{"log list", fForm->MiLogList, "TLogListForm"},
+                            {"alerts", fForm->MiAlert, "TAlertForm"},
+                            {"today", fForm->MiToday, "TTodaysForm"},
+                            {"settings", fForm->MiSettings, "TSettingsForm"}};
+            for (const auto &c : commands) {
+                if (window != c.row)
+                    continue;
+                if (!c.command->isEnabled())
+                    QSKIP("this window does not exist in this version");
+                c.command->trigger();
+                QTRY_VERIFY(shown = OpenWindow(c.className));
+            }
+        }
+        if (made) {
+            made->show();
+            shown = made.get();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        if (auto *list = shown->findChild<QListWidget *>("ClbLogList"))
+            QTRY_VERIFY(list->count() > 0); // the lines are named too
+        Screenshot(shown, "accessibility-" + QString(window).replace(' ', '-'));
+
+        const QStringList unnamed = UnnamedControls(shown);
+        QVERIFY2(unnamed.isEmpty(), qPrintable("controls without a name:\n  " + unnamed.join("\n  ")));
+        const QStringList unreachable = OutOfTabReach(shown, outOfReachAllowed);
+        QVERIFY2(unreachable.isEmpty(),
+                 qPrintable("controls that Tab never reaches: " + unreachable.join(", ")));
+
+        if (escapeLeaves) {
+            shown->activateWindow();
+            QTRY_VERIFY(QApplication::activeWindow() == shown);
+            QWidget *focus = shown->focusWidget() ? shown->focusWidget() : shown;
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QTRY_VERIFY(!shown->isVisible());
+        }
+    }
+
+    // The close mark of the framed windows is a button called "Close" that Tab reaches last and Space
+    // presses; a window never opens with the focus on it.
+    void closeMarkIsAButton()
+    {
+        TMessageForm form;
+        form.SetMessage(mtInformation, "Saved.", QString(), obCancel);
+        QAccessibleInterface *mark = QAccessible::queryAccessibleInterface(form.ImClose);
+        QVERIFY(mark);
+        QCOMPARE(mark->role(), QAccessible::PushButton);
+        QCOMPARE(mark->text(QAccessible::Name), QString("Close"));
+        QVERIFY(mark->actionInterface());
+        QVERIFY(mark->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        int result = -1;
+        QTimer::singleShot(0, &form, [&] {
+            QCOMPARE(TabChain(&form), QStringList({"BuOther", "BuClose", "ImClose"}));
+            QVERIFY(form.focusWidget() != form.ImClose);
+            for (int tabs = 0; tabs < 5 && form.focusWidget() != form.ImClose; ++tabs)
+                QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(form.ImClose, Qt::Key_Space);
+        });
+        result = form.exec();
+        QCOMPARE(result, int(mrOk)); // as the close mark answers a message
+        // The press action of a screen reader closes a confirmation as No.
+        TConfirmationForm confirmation;
+        QTimer::singleShot(0, &confirmation, [&] {
+            QAccessible::queryAccessibleInterface(confirmation.ImClose)
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+        });
+        QCOMPARE(confirmation.exec(), int(mrNo));
+    }
+
+    // The login window by keyboard: the fields in reading order, then the buttons, the links and the close
+    // mark; the user name field and the password field are named after their labels.
+    void loginByKeyboard()
+    {
+        TUserLoginForm form(*fForm->Config, nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(TabChain(&form), QStringList({"EdUsername", "EdPassword", "BuOk", "BuCancel", "AlRegister",
+                                               "AlHelp", "AlLostPassword", "ImClose"}));
+        const auto name = [&form](const char *control) {
+            return QAccessible::queryAccessibleInterface(form.findChild<QWidget *>(control))
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(name("EdUsername"), QString("Username or email"));
+        QCOMPARE(name("EdPassword"), QString("Password"));
+        QCOMPARE(name("ChbShowPassword"), QString("Show password"));
+        QCOMPARE(form.findChild<QLabel *>("LaUsername")->buddy(), form.findChild<QWidget *>("EdUsername"));
+
+        // Enter on a link that has the focus opens its page and keeps the window open.
+        QStringList opened;
+        SetOpenUrlFunction([&opened](const QString &url) { opened.append(url); });
+        auto *help = form.findChild<QLabel *>("AlHelp");
+        help->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(help, Qt::Key_Return);
+        SetOpenUrlFunction([](const QString &) {});
+        QCOMPARE(opened, QStringList({TUserLoginForm::ServicePageUrl("systray_help")}));
+        QVERIFY(form.isVisible());
+    }
+
+    // Labels of other languages are longer: they keep their whole text and push the fields over rather
+    // than run under them or lose their end.
+    void loginLabelsFitLongerTexts()
+    {
+        for (const bool longer : {false, true}) {
+            LongerLoginTexts translation;
+            if (longer)
+                QCoreApplication::installTranslator(&translation);
+            TUserLoginForm form(*fForm->Config, nullptr);
+            QCoreApplication::removeTranslator(&translation);
+            auto *username = form.findChild<QLabel *>("LaUsername");
+            auto *password = form.findChild<QLabel *>("LaPassword");
+            auto *edit = form.findChild<QWidget *>("EdUsername");
+            QCOMPARE(username->text().endsWith(":"), true);
+            QCOMPARE(username->text().size() > 18, longer);
+            for (QLabel *label : {username, password}) {
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+                QVERIFY2(label->geometry().right() < edit->x(), qPrintable(label->text()));
+            }
+            for (const char *control : {"EdUsername", "EdPassword", "ChbShowPassword", "BuOk", "BuCancel"}) {
+                const QRect place = form.findChild<QWidget *>(control)->geometry();
+                QVERIFY2(QRect(QPoint(0, 0), form.ClientSize()).contains(place), control);
+            }
+            QVERIFY(form.ImClose->geometry().right() < form.ClientSize().width());
+            // As designed while the texts fit.
+            if (username->sizeHint().width() <= 106 && password->sizeHint().width() <= 106)
+                QCOMPARE(form.ClientSize(), QSize(367, 201));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            Screenshot(&form, longer ? "login-longer-texts" : "login-labels");
+        }
+    }
+
+    // "More information": the dialog's second text is read out with the label and shown when Tab reaches
+    // the label, in the tooltip's own readable colours.
+    void moreInformation()
+    {
+        TMessageForm form;
+        form.SetMessage(mtError, "Failed to communicate with the Zentrio server!",
+                        "The service cannot be reached: Failed to connect to 127.0.0.1 port 9 after 0 ms: "
+                        "Couldn't connect to server",
+                        obNone);
+        auto *more = form.findChild<QLabel *>("LaMoreInformation");
+        QCOMPARE(QAccessible::queryAccessibleInterface(more)->text(QAccessible::Description),
+                 more->toolTip());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(TabChain(&form), QStringList({"LaMoreInformation", "BuClose", "ImClose"}));
+        for (int tabs = 0; tabs < 5 && form.focusWidget() != more; ++tabs)
+            QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), more->toolTip());
+        QWidget *tip = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QTipLabel") && window->isVisible())
+                tip = window;
+        }
+        QVERIFY(tip);
+        const QImage picture = tip->grab().toImage();
+        picture.save(ZN_SCREENSHOT_DIR "/more-information-tooltip.png");
+        const QColor text = tip->palette().color(tip->foregroundRole());
+        const QColor ground = tip->palette().color(tip->backgroundRole());
+        QVERIFY2(Contrast(text, ground) >= 4.5, qPrintable(text.name() + " on " + ground.name() +
+                                                           QString(": %1").arg(Contrast(text, ground))));
+        QTest::keyClick(more, Qt::Key_Tab);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // The tray menu: every command named; its logo row a heading that Down passes over, as wide as the
+    // menu also when "Check connection" widens it.
+    void trayMenu()
+    {
+        QMenu *menu = fForm->PmMain;
+        menu->popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QStringList unnamed = UnnamedControls(menu);
+        QVERIFY2(unnamed.isEmpty(), qPrintable("menu items without a name:\n  " + unnamed.join("\n  ")));
+        QAccessibleInterface *logo = QAccessible::queryAccessibleInterface(menu)->child(0);
+        QCOMPARE(logo->text(QAccessible::Name), QString("velko Notifier"));
+
+        QTest::keyClick(menu, Qt::Key_Down);
+        QAction *first = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (!first && action->isVisible() && action->isEnabled() && !action->isSeparator())
+                first = action;
+        }
+        QVERIFY(first != fForm->MiPopupLogo);
+        QCOMPARE(menu->activeAction(), first);
+        menu->hide();
+
+        // Disconnected, "Check connection" widens the menu; the logo row goes along.
+        gService->Control("drop", {{"operation", "GetUserID"}});
+        QVERIFY_THROWS_EXCEPTION(TSilentAbort, CheckConnection(*fForm, false, true));
+        menu->popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QVERIFY(fForm->MiCheckConnection->isVisible());
+        auto *logoRow = static_cast<QWidgetAction *>(fForm->MiPopupLogo)->defaultWidget();
+        QCOMPARE(logoRow->width(), menu->actionGeometry(fForm->MiCheckConnection).width());
+        Screenshot(menu, "accessibility-tray-menu-disconnected");
+        menu->hide();
+        gService->Control("reset");
+        CheckConnection(*fForm, false, true);
+        QVERIFY(!fForm->DisconnectedState());
+    }
+
+    void windowsCarryTheProgramsPicture()
+    {
+        QVERIFY(!QGuiApplication::windowIcon().isNull());
+        TMessageForm form;
+        QCOMPARE(form.windowIcon().cacheKey(), QGuiApplication::windowIcon().cacheKey());
+    }
+
+private:
+    ModalWatchdog fWatchdog;
+    std::unique_ptr<ScopedHome> fHome;
+    std::unique_ptr<TMainForm> fForm;
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "AccessibilityTest.moc"
