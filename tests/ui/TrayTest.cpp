@@ -198,7 +198,7 @@ private slots:
         // The logo row is a heading: disabled, so that the keyboard passes over it.
         QCOMPARE(rows, QStringList({"1000 velko Notifier (disabled)", "10 Check connection (hidden)", "- (hidden)",
                                     "1 Today", "2 Alerts", "6 Log list",
-                                    "7 Settings (disabled)", "-", "5 New task", "-", "8 Help", "9 Exit"}));
+                                    "7 Settings", "-", "5 New task", "-", "8 Help", "9 Exit"}));
         auto *logo = qobject_cast<QWidgetAction *>(form.PmMain->actions().first());
         QVERIFY(logo);
         QCOMPARE(logo->defaultWidget()->height(), 42);
