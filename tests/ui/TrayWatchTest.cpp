@@ -193,13 +193,19 @@ private slots:
                                               QDBusConnection::ExportAllProperties));
         QVERIFY(watcherBus.registerService(WatcherService));
 
+        // The program sees the tray come and makes its icon; nothing more is said.
+        QTRY_VERIFY_WITH_TIMEOUT(read().contains("tray icon docked"), 10000);
+        QTest::qWait(1000);
+        read();
+        QCOMPARE(trace.count("message (no notification area)"), 1);
+        QCOMPARE(trace.count("tray icon docked"), 1);
+
         // The today's list window makes the time-tracking icon at start, before any tray, which fixes Qt's
         // choice for the whole run. Once that icon is made through TTrayWatch::WhenTrayReady this line goes
         // (QtTest then reports the unexpected pass).
         QEXPECT_FAIL("", "the time-tracking icon is made before the tray is there", Abort);
         QTRY_VERIFY2_WITH_TIMEOUT(watcher.Items.size() == 1, qPrintable("the program's trace:\n" + read()),
-                                  10000);
-        QTRY_VERIFY_WITH_TIMEOUT(read().contains("tray icon docked"), 5000);
+                                  5000);
 
         // The item is the program's icon as it was: its tooltip, a picture and its menu.
         const QString item =
