@@ -414,11 +414,11 @@
     </message>
     <message>
         <source>Alert before (min)</source>
-        <translation>Riasztás ennyivel előtte (perc)</translation>
+        <translation>Előzetes riasztás (perc)</translation>
     </message>
     <message>
         <source>Alert before (min):</source>
-        <translation>Riasztás ennyivel előtte (perc):</translation>
+        <translation>Előzetes riasztás (perc):</translation>
     </message>
     <message>
         <source>Alert signal</source>

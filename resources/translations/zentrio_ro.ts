@@ -414,11 +414,11 @@
     </message>
     <message>
         <source>Alert before (min)</source>
-        <translation>Alertă înainte cu (min)</translation>
+        <translation>Alertă în avans (min)</translation>
     </message>
     <message>
         <source>Alert before (min):</source>
-        <translation>Alertă înainte cu (min):</translation>
+        <translation>Alertă în avans (min):</translation>
     </message>
     <message>
         <source>Alert signal</source>
@@ -518,7 +518,7 @@
     </message>
     <message>
         <source>Systray single click</source>
-        <translation>Un singur clic pe pictograma din bară</translation>
+        <translation>Clic simplu pe pictograma de notificare</translation>
     </message>
     <message>
         <source>Fade in / out on show window</source>
