@@ -14,6 +14,7 @@ TProgressForm::~TProgressForm() = default;
 void TProgressForm::StartProgress(const QString &TitleText, int MaxValue)
 {
     SetFormTitle(TitleText);
+    ui->ProgressBar->setAccessibleName(TitleText); // what a screen reader says the bar measures
     ui->ProgressBar->setRange(0, MaxValue);
 }
 

@@ -138,6 +138,9 @@ private slots:
             auto form = std::make_unique<TProgressForm>();
             form->StartProgress("Downloading", 100);
             form->SetProgress(40);
+            QCOMPARE(QAccessible::queryAccessibleInterface(form->findChild<QWidget *>("ProgressBar"))
+                         ->text(QAccessible::Name),
+                     QString("Downloading"));
             made = std::move(form);
             escapeLeaves = false; // the download decides when it closes
         } else if (window == "no tray message") {
