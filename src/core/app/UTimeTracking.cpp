@@ -616,11 +616,17 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
                                              fHost.LocalState->StatusLogData.cend(), closedHere)) ||
             std::any_of(received.cbegin(), received.cend(), closedHere))
             continue;
-        if (Force || log.Status != fTimeTrackingStatus)
-            TakeOver(record);
-        fStatusLogRecord.Uploaded = 1;
-        fStatusLogRecord.StartDate = record.StartDate;
-        fStatusLogRecord.ID = record.ID;
+        const bool wasRunning = StatusTimer->isActive();
+        const bool tookOver = (Force || log.Status != fTimeTrackingStatus) && TakeOver(record);
+        // A clock running on a period of its own keeps its start: an open period of another status or task on
+        // the service is an older view of it (the upload of the change still under way), and its start would
+        // move this period back.
+        if (tookOver || !wasRunning ||
+            (record.Status == fStatusLogRecord.Status && record.TaskID == fStatusLogRecord.TaskID)) {
+            fStatusLogRecord.Uploaded = 1;
+            fStatusLogRecord.StartDate = record.StartDate;
+            fStatusLogRecord.ID = record.ID;
+        }
     }
     // Periods still waiting for upload stay queued, unless the service already has them.
     if (fHost.LocalState) {
@@ -640,7 +646,7 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
     Emit();
 }
 
-void TTimeTracking::TakeOver(const TStatusLogRecord &log)
+bool TTimeTracking::TakeOver(const TStatusLogRecord &log)
 {
     const auto start = [this, &log] {
         fClockOrigin = log.StartDate;
@@ -650,11 +656,11 @@ void TTimeTracking::TakeOver(const TStatusLogRecord &log)
     case tsMorningPlanning:
         fStatusIndex = tsMorningPlanning - tsMorningPlanning;
         start();
-        return;
+        return true;
     case tsInterrupt:
         fStatusIndex = tsInterrupt - tsMorningPlanning;
         start();
-        return;
+        return true;
     default:
         break;
     }
@@ -664,11 +670,15 @@ void TTimeTracking::TakeOver(const TStatusLogRecord &log)
         if (log.Status == tsWorking || log.Status == tsPause)
             fStatusIndex = log.Status - tsMorningPlanning;
         start();
-    } else if (log.Status == tsPause) {
+        return true;
+    }
+    if (log.Status == tsPause) {
         fStatusIndex = tsPause - tsMorningPlanning;
         fLastWorkedTaskID = -1;
         start();
+        return true;
     }
+    return false;
 }
 
 // ---- Timers

@@ -196,7 +196,7 @@ private:
     void PostUpload();
     void PostDownload(bool force);
     void ApplyDownload(const std::vector<TStatusLog> &logs, bool Force);
-    void TakeOver(const TStatusLogRecord &log);
+    bool TakeOver(const TStatusLogRecord &log); // true when the clock now runs on it
     bool IsUnconfirmed(const TStatusLogRecord &record) const;
 
     TTimeTrackingHost fHost;

@@ -783,6 +783,39 @@ TEST_F(TimeTrackingTest, APeriodClosedHereIsNotContinuedFromTheService)
     EXPECT_TRUE(state->StatusLogData[0].Uploaded);
 }
 
+// An open period of a task not in the list starts nothing; while stopped its start and id are taken into the
+// current record, but a running period of another task keeps its own start (the service's view is older).
+TEST_F(TimeTrackingTest, AnOpenPeriodOfAnUnknownTaskNeverMovesARunningPeriod)
+{
+    clock.Set(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));
+    auto rio = std::make_shared<ScriptedRIO>();
+    rio->Answer("GetUserID", "<UserID>17</UserID>");
+    rio->Answer("SetStatusLogs", "");
+    rio->Answer("GetStatusLogs", "<StatusLogList xmlns=''><ID>-1</ID><StartDate>" +
+                                     FormatXsdDateTime(QDateTime(QDate(2024, 7, 1), QTime(9, 0))).toUtf8() +
+                                     "</StartDate><Status>2</Status><TaskID>999</TaskID><Description/>"
+                                     "<TaskTitle/></StatusLogList>");
+    UseService(std::make_unique<TSystrayCommunicator>(GetVelkoSystrayService(false, "x", rio), rio, "anna",
+                                                      "pw", QString()));
+    TTimeTracking &tt = Make();
+    tt.NextTaskClick(0);
+    Drain();
+    Wait(60);
+    tt.DownloadStatusLogs(false);
+    Drain();
+    EXPECT_EQ(tt.TimeTrackingTimerStatus(), ttRunning);
+    EXPECT_EQ(tt.FocusedTaskData().TaskID, 101);
+    EXPECT_EQ(tt.StatusLogRecord().StartDate, EncodeDateTime(QDate(2024, 7, 1), QTime(10, 0)));
+    EXPECT_EQ(tt.View().TimeText, "0:01:00");
+
+    tt.ModifyStatusClick();
+    tt.DownloadStatusLogs(false);
+    Drain();
+    EXPECT_EQ(tt.TimeTrackingTimerStatus(), ttStopped);
+    EXPECT_EQ(tt.StatusLogRecord().StartDate, EncodeDateTime(QDate(2024, 7, 1), QTime(9, 0)));
+    EXPECT_EQ(tt.StatusLogRecord().ID, -1);
+}
+
 // ---- Against the fake service (tests/data/fake/basic.json: anna, with a period running for 20 minutes)
 
 #ifdef ZN_FAKE_SERVICE
