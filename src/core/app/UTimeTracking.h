@@ -159,7 +159,7 @@ public:
     bool UploadRunning() const;
     bool DownloadRunning() const;
 
-    // The timers, owned (spec names). StatusTimer 1 s and DisplayInfoTimer 5 s while the clock runs,
+    // The timers, owned. StatusTimer 1 s and DisplayInfoTimer 5 s while the clock runs,
     // UploadStatusLogTimer 30 minutes after a failed upload, DownloadStatusLogTimer 60 s.
     QTimer *StatusTimer;
     QTimer *DisplayInfoTimer;
@@ -201,7 +201,7 @@ private:
 
     TTimeTrackingHost fHost;
 
-    // The spec's fields.
+    // The state of the clock and of the current period.
     TDateTime fTimeTrackingTime = 0; // kept as the clock's origin below; see TimeTrackingTime()
     TTimeTrackingTimerStatus fTimeTrackingTimerStatus = ttStopped;
     TTimeTrackingStatus fTimeTrackingStatus = tsNoStatus;
