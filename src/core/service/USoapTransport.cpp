@@ -199,6 +199,7 @@ TSoapHttpAnswer TSoapTransport::Post(const TSoapPostOptions &options, const QByt
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, options.FreshConnection ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, envelope.constData());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(envelope.size()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());

@@ -65,6 +65,10 @@ struct TSoapPostOptions {
     int NoDataTimeout = 30;  // seconds without a byte before the call is abandoned
     int Deadline = 60;       // seconds for the whole call, so an answer that drips in still ends
     qint64 MaxAnswerSize = 16 * 1024 * 1024;
+    // A new connection, not one kept from an earlier call. For calls that add records on the service: on a
+    // kept connection that dies without an answer libcurl sends the request again by itself, and the
+    // service would store it twice.
+    bool FreshConnection = false;
 };
 
 // One libcurl handle kept from call to call, so a connection the service keeps open is used again instead

@@ -292,6 +292,7 @@ TSoapHttpAnswer THTTPRIO::Post(const QByteArray &envelope, const QString &soapAc
     options.ConnectTimeout = fConnectTimeout;
     options.NoDataTimeout = fNoDataTimeout;
     options.Deadline = fDeadline;
+    options.FreshConnection = soapAction.endsWith(QLatin1String("SetStatusLogs")); // it adds periods
     return fTransport.Post(options, envelope, soapAction);
 }
 

@@ -1062,8 +1062,7 @@ TEST_F(TimeTrackingServiceTest, AQueuedPeriodGoesOutAfterARestart)
 
 // An upload the service carried out but whose answer was lost leaves its periods queued and unconfirmed:
 // later uploads leave them out until a download shows the service has them; the retry then has nothing to
-// send. (How many copies the service got from the lost call itself is the transport's matter: the SOAP client
-// may send a POST again on a fresh connection when the reused one died without an answer.)
+// send. The lost call itself reaches the service once: it is never sent again on a second connection.
 TEST_F(TimeTrackingServiceTest, PeriodsOfAnUploadWithoutAnswerAreNotSentAgain)
 {
     Control("drop", {{"operation", "SetStatusLogs"}, {"afterServing", true}});
@@ -1076,7 +1075,7 @@ TEST_F(TimeTrackingServiceTest, PeriodsOfAnUploadWithoutAnswerAreNotSentAgain)
     for (const TStatusLogRecord &r : lost) {
         EXPECT_FALSE(r.Uploaded);
         copies.push_back(OnService(r));
-        EXPECT_GE(copies.back(), 1);
+        EXPECT_EQ(copies.back(), 1);
     }
     EXPECT_TRUE(tt.UploadStatusLogTimer->isActive());
     const auto startsSent = [](const FakeRequest &request) {
