@@ -694,10 +694,6 @@ void TTodaysForm::PmTimeTrackingPopup()
 
     MiNextTask->clear();
     for (const TTimeTrackingMenu::TNextTask &next : menu.NextTasks) {
-        // A separator is no task to work on.
-        const TVelkoTask *task = LineTask(next.ListIndex);
-        if (task && task->IsSeparator())
-            continue;
         QAction *item = MiNextTask->addAction(next.Caption);
         item->setProperty("Tag", next.ListIndex);
         const int index = next.ListIndex;

@@ -436,9 +436,8 @@ private slots:
         emit window.PmTimeTracking->aboutToShow();
         QVERIFY(!window.MiStart->isVisible() && !window.MiStop->isVisible());
         Settle(window);
-        // The pause period, uploaded before the list's reload asks the service for the open period, comes
-        // back from that forced download and is taken over as a running period: the paused state is lost.
-        QEXPECT_FAIL("", "the forced download takes the window's own pause period over", Continue);
+        // The pause period is uploaded before the list's reload asks the service for the open period: it
+        // comes back from that forced download as this clock's own period and stays paused.
         QCOMPARE(window.TimeTracking()->TimeTrackingTimerStatus(), ttPaused);
 
         fClock->AdvanceSeconds(60);

@@ -617,7 +617,9 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
             std::any_of(received.cbegin(), received.cend(), closedHere))
             continue;
         const bool wasRunning = StatusTimer->isActive();
-        const bool tookOver = (Force || log.Status != fTimeTrackingStatus) && TakeOver(record);
+        // The period this clock runs, sent by this program: taking it over would restart a paused clock.
+        const bool ownPeriod = wasRunning && SameOpenPeriod(record, fStatusLogRecord);
+        const bool tookOver = !ownPeriod && (Force || log.Status != fTimeTrackingStatus) && TakeOver(record);
         // A clock running on a period of its own keeps its start: an open period of another status or task on
         // the service is an older view of it (the upload of the change still under way), and its start would
         // move this period back.
@@ -749,17 +751,20 @@ TTimeTrackingMenu TTimeTracking::PopupMenuState() const
     menu.StopVisible = fTimeTrackingEnabled && fTimeTrackingTimerStatus == ttRunning;
     for (int i = 0; i < StatusCount(); ++i)
         menu.StatusItemEnabled[i] = !(i == fStatusIndex && running);
-    const auto checked = [this](int index) {
-        if (fHost.ItemChecked)
-            return fHost.ItemChecked(index);
+    // A task still to do: not ticked, and not a separator, which is no task to work on or finish.
+    const auto open = [this](int index) {
         const TVelkoTask *task = fHost.TodayList ? fHost.TodayList->GetTask(index) : nullptr;
-        return task && task->TaskDone();
+        if (task && task->IsSeparator())
+            return false;
+        if (fHost.ItemChecked)
+            return !fHost.ItemChecked(index);
+        return task && !task->TaskDone();
     };
     const int selected = SelectedIndex();
-    menu.DoneEnabled = selected >= 0 && !checked(selected);
+    menu.DoneEnabled = selected >= 0 && open(selected);
     const int count = fHost.TodayList ? fHost.TodayList->Count() : 0;
     for (int i = 0; i < count; ++i)
-        if (!checked(i))
+        if (open(i))
             menu.NextTasks.append({i, TaskNameOfIndex(i)});
     return menu;
 }
