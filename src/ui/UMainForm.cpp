@@ -408,6 +408,7 @@ void TMainForm::ShareWithWindows()
     host.CheckForUpgrade = [this](bool showErrorMessage) { return CheckForUpgrade(showErrorMessage); };
     host.DoUpgrade = [this](bool haltNow) { return DoUpgrade(haltNow); };
     host.UpgradeFailureReason = [this] { return fUpgrade ? fUpgrade->FailureReason() : QString(); };
+    host.UpgradeFoundNoNewerVersion = [this] { return fUpgrade && fUpgrade->FoundNoNewerVersion(); };
     WindowHost = fWindowHost.get();
 }
 
@@ -460,8 +461,10 @@ void TMainForm::ProtocolVersionMismatch(const QString &Text)
         return;
     }
     if (!CheckForUpgrade(true)) {
-        ShowMessage(mtWarning, Tr(QT_TRANSLATE_NOOP(
-                                   "TMainForm", "No more recent version of the program on the Internet")));
+        // A failed check has shown its error already.
+        if (fUpgrade && fUpgrade->FoundNoNewerVersion())
+            ShowMessage(mtWarning, Tr(QT_TRANSLATE_NOOP(
+                                       "TMainForm", "No more recent version of the program on the Internet")));
         Stop();
         return;
     }
@@ -510,6 +513,10 @@ void TMainForm::FirstStartSetup()
                     Tr(QT_TRANSLATE_NOOP("TMainForm", "Welcome in the Zentrio Notifier! Before "
                                                       "you start to use, please read the Help")));
     Config->SetFirstStart(false);
+    // The desktop's package installs for every user, so the user's own start with the session is made here,
+    // as the setting (on by default) says; the settings window changes it later.
+    if (Config->StartWithWindows())
+        WriteAutorunValue(QStringLiteral("ZentrioNotifier"), QCoreApplication::applicationFilePath(), true);
     const QString signal = ConcatFileName(ProgramDataDir(AppDir), QStringLiteral("notify.wav"));
     if (Config->AlertSignal().isEmpty())
         Config->SetAlertSignal(signal);

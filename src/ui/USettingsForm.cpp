@@ -499,7 +499,9 @@ void TSettingsForm::BuUpgradeClick()
         return;
     if (!host->CheckForUpgrade(true)) {
         fBusy.End();
-        ShowMessage(mtInformation, tr("No more recent version of the program on the Internet"));
+        // A failed check has shown its error already, and a declined download is ending the program.
+        if (host->UpgradeFoundNoNewerVersion && host->UpgradeFoundNoNewerVersion())
+            ShowMessage(mtInformation, tr("No more recent version of the program on the Internet"));
         return;
     }
     if (!host->DoUpgrade(false)) {

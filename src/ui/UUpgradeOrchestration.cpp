@@ -164,6 +164,7 @@ TUpgradeOrchestrator::~TUpgradeOrchestrator() = default;
 
 bool TUpgradeOrchestrator::CheckForUpgrade(bool ShowErrorMessage)
 {
+    fFoundNoNewerVersion = false;
     const auto command = NewCommand(fConfig);
     const int rc = RunOffWindowThread(
         [command, url = fConfig.UpgradeServiceURL(), user = fConfig.Username(),
@@ -181,7 +182,8 @@ bool TUpgradeOrchestrator::CheckForUpgrade(bool ShowErrorMessage)
     }
 
     fNewVersionSize = command->NewVersionSize();
-    if (!command->HasNewVersion())
+    fFoundNoNewerVersion = !command->HasNewVersion();
+    if (fFoundNoNewerVersion)
         return false;
     const QString text =
         Tr(QT_TRANSLATE_NOOP(

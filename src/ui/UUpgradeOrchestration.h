@@ -33,6 +33,9 @@ public:
 
     // True when a newer version exists and the user let the download go ahead. Cancel requests the end.
     bool CheckForUpgrade(bool ShowErrorMessage);
+    // The last check was answered, and the answer was that no newer version exists; false after a failed
+    // check (its error is no "no newer version") and after a declined download.
+    bool FoundNoNewerVersion() const { return fFoundNoNewerVersion; }
     // True when the upgrader was started; the program is then ending (at once with HaltNow).
     bool DoUpgrade(bool HaltNow);
 
@@ -64,6 +67,7 @@ private:
     THalt fHalt;
     QString fExecutablePath;
     uint32_t fNewVersionSize = 0;
+    bool fFoundNoNewerVersion = false;
     QString fFailureReason;
     std::unique_ptr<TProgressForm> fProgressForm;
 };

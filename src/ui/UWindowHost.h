@@ -44,6 +44,8 @@ struct TWindowHost {
     std::function<bool(bool ShowErrorMessage)> CheckForUpgrade;
     std::function<bool(bool HaltNow)> DoUpgrade;
     std::function<QString()> UpgradeFailureReason;
+    // The last update check was answered with "no newer version" (not failed, not declined).
+    std::function<bool()> UpgradeFoundNoNewerVersion;
 };
 
 // The program's host while its main form exists; null otherwise.

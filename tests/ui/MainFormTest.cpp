@@ -173,8 +173,8 @@ private slots:
         QVERIFY(!form.TrayIconHandler->isVisible());
     }
 
-    // A first start: defaults written, the old product's entry removed once, the welcome, both signals set,
-    // then the login window; cancelling it ends the start-up without a tray icon or any state file.
+    // A first start: defaults written, the old product's entry removed once and the program's own made, the
+    // welcome, both signals set, then the login window; cancelling it ends the start-up without a tray icon or any state file.
     void firstStartThenCancelledLogin()
     {
         QDir().mkpath(AutostartFolder());
@@ -198,6 +198,7 @@ private slots:
             form.MiExitClick(); // even an Exit now writes nothing
         }
         QVERIFY(!QFile::exists(AutostartEntryPath("velkoNotifier")));
+        QVERIFY(QFile::exists(AutostartEntryPath("ZentrioNotifier")));
         TConfig config(fHome->UserFile("velkoNotifier.ini"), 0);
         QVERIFY(!config.FirstStart());
         QVERIFY(config.velkoToZentrio_Done());

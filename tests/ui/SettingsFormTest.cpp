@@ -392,6 +392,20 @@ private slots:
         QVERIFY(Find<QPushButton>("BuUpgrade")->isEnabled());
     }
 
+    // A check that fails says so once, and not that there is no newer version.
+    void checkUpdatesThatFails()
+    {
+        gService->Control("upgrade", {{"mode", "code"}, {"code", 7}, {"message", "Unknown user"}});
+        Open();
+        ModalWatchdog watchdog;
+        DialogScript script({QDialog::Accepted, QDialog::Accepted});
+        QTest::mouseClick(Find<QPushButton>("BuUpgrade"), Qt::LeftButton);
+        QTRY_VERIFY(!script.Seen.isEmpty());
+        QTest::qWait(200);
+        QCOMPARE(script.Seen.size(), 1);
+        QVERIFY(DialogsMatch(script.Seen, {"TMessageForm:Communication error! Error code: 7"}));
+    }
+
     // Closing hands the stored credentials and proxy to the service worker: the next call signs in as the new
     // user, through the new proxy. A changed proxy brings the restart notice once.
     void closingHandsCredentialsAndProxyToTheService()

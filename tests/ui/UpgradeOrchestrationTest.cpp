@@ -245,6 +245,7 @@ void UpgradeOrchestrationTest::checkFailure()
     MessageAnswer shown("BuClose");
     QVERIFY(!orchestrator->CheckForUpgrade(showErrorMessage));
     QCOMPARE(shown.Text, message);
+    QVERIFY(!orchestrator->FoundNoNewerVersion());
     QCOMPARE(fEndRequests, 0);
 }
 
