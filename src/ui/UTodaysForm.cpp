@@ -7,6 +7,7 @@
 #include "UDialogs.h"
 #include "UServiceWorker.h"
 #include "UTaskBar.h"
+#include "UTrayWatch.h"
 #include "UWindowHost.h"
 
 #include "ui_UTodaysForm.h"
@@ -330,6 +331,8 @@ TTodaysForm::TTodaysForm(QWidget *parent)
 
     CreateTimeTrackingControls();
     CreateMenu();
+    // Made once a tray is there: a tray icon made before it would never dock.
+    TTrayWatch::WhenTrayReady(this, [this] { CreateTrayIcon(); });
 
     connect(list, &QListWidget::itemChanged, this, &TTodaysForm::ClbTodaysListClickCheck);
     connect(list, &QListWidget::itemDoubleClicked, this, &TTodaysForm::ClbTodaysListDblClick);
@@ -371,10 +374,6 @@ void TTodaysForm::CreateTimeTrackingControls()
     ui->EdTimeTrackingTime->setFont(PixelFont(QStringLiteral("Verdana"), 13));
     ui->EdTimeTrackingTime->setEnabled(false);
 
-    TrayIconTimeTracking = new QSystemTrayIcon(this);
-    TrayIconTimeTracking->setObjectName(QStringLiteral("TrayIconTimeTracking"));
-    TrayIconTimeTracking->setToolTip(tr("Zentrio Time Tracking"));
-
     TTimeTrackingHost host;
     host.Config = WindowHost->Config;
     host.LocalState = WindowHost->LocalState;
@@ -401,6 +400,14 @@ void TTodaysForm::CreateTimeTrackingControls()
     connect(fTimeTracking, &TTimeTracking::Changed, this, &TTodaysForm::ApplyTimeTrackingView);
     connect(fTimeTracking, &TTimeTracking::TimeChanged, this, &TTodaysForm::ApplyTimeTrackingTime);
     connect(fTimeTracking, &TTimeTracking::RefreshListRequested, this, &TTodaysForm::RefreshList);
+}
+
+void TTodaysForm::CreateTrayIcon()
+{
+    TrayIconTimeTracking = new QSystemTrayIcon(this);
+    TrayIconTimeTracking->setObjectName(QStringLiteral("TrayIconTimeTracking"));
+    TrayIconTimeTracking->setToolTip(tr("Zentrio Time Tracking"));
+    TrayIconTimeTracking->setContextMenu(PmTimeTracking);
     connect(TrayIconTimeTracking, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
@@ -408,6 +415,8 @@ void TTodaysForm::CreateTimeTrackingControls()
             });
     connect(TrayIconTimeTracking, &QSystemTrayIcon::messageClicked, this,
             &TTodaysForm::TrayIconTimeTrackingClick);
+    if (fTimeTracking->View().TrayIconIndex >= 0) // a period taken over before the tray came
+        ApplyTimeTrackingView();
 }
 
 void TTodaysForm::CreateMenu()
@@ -430,7 +439,6 @@ void TTodaysForm::CreateMenu()
     MiNextTask->setAccessibleName(tr("Next task"));
     N2 = PmTimeTracking->addSeparator();
     MiDone = PmTimeTracking->addAction(QIcon(DoneTick()), tr("Done"));
-    TrayIconTimeTracking->setContextMenu(PmTimeTracking);
 
     connect(MiStart, &QAction::triggered, fTimeTracking, &TTimeTracking::ModifyStatusClick);
     connect(MiStop, &QAction::triggered, fTimeTracking, &TTimeTracking::ModifyStatusClick);
@@ -661,12 +669,14 @@ void TTodaysForm::ApplyTimeTrackingView()
     ui->ClbTodaysList->resize(ui->ClbTodaysList->width(), view.ListHeight);
 
     fTrayIconIndex = view.TrayIconIndex;
-    if (fTrayIconIndex >= 0 && fTrayIconIndex < TTimeTracking::StatusCount())
-        TrayIconTimeTracking->setIcon(QIcon(TrayClock(fTrayIconIndex)));
-    else
+    if (fTrayIconIndex >= TTimeTracking::StatusCount())
         fTrayIconIndex = -1;
-    TrayIconTimeTracking->setToolTip(view.TrayHint);
-    TrayIconTimeTracking->setVisible(fTrayIconIndex >= 0);
+    if (TrayIconTimeTracking) {
+        if (fTrayIconIndex >= 0)
+            TrayIconTimeTracking->setIcon(QIcon(TrayClock(fTrayIconIndex)));
+        TrayIconTimeTracking->setToolTip(view.TrayHint);
+        TrayIconTimeTracking->setVisible(fTrayIconIndex >= 0);
+    }
     ui->ClbTodaysList->viewport()->update(); // the working and paused marks
 }
 
@@ -674,7 +684,8 @@ void TTodaysForm::ApplyTimeTrackingTime()
 {
     const TTimeTrackingView view = fTimeTracking->View();
     ui->EdTimeTrackingTime->setText(view.TimeText);
-    TrayIconTimeTracking->setToolTip(view.TrayHint);
+    if (TrayIconTimeTracking)
+        TrayIconTimeTracking->setToolTip(view.TrayHint);
 }
 
 void TTodaysForm::PmTimeTrackingPopup()

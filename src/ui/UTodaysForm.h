@@ -54,7 +54,7 @@ public:
     // The status box's index whose colour the time-tracking tray icon shows; -1 while it is hidden.
     int TrayIconIndex() const { return fTrayIconIndex; }
 
-    QSystemTrayIcon *TrayIconTimeTracking;
+    QSystemTrayIcon *TrayIconTimeTracking = nullptr; // made once the desktop has a tray
     QMenu *PmTimeTracking;
     QAction *MiMorningPlanning;
     QAction *MiWorking;
@@ -78,6 +78,7 @@ private:
 
     void CreateTimeTrackingControls();
     void CreateMenu();
+    void CreateTrayIcon();
     void FormShow();
     void FormActivate();
     // The applying half of a reload; SelectFirst on showing, else the remembered line is selected again.

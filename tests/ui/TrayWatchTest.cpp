@@ -200,10 +200,6 @@ private slots:
         QCOMPARE(trace.count("message (no notification area)"), 1);
         QCOMPARE(trace.count("tray icon docked"), 1);
 
-        // The today's list window makes the time-tracking icon at start, before any tray, which fixes Qt's
-        // choice for the whole run. Once that icon is made through TTrayWatch::WhenTrayReady this line goes
-        // (QtTest then reports the unexpected pass).
-        QEXPECT_FAIL("", "the time-tracking icon is made before the tray is there", Abort);
         QTRY_VERIFY2_WITH_TIMEOUT(watcher.Items.size() == 1, qPrintable("the program's trace:\n" + read()),
                                   5000);
 

@@ -403,10 +403,11 @@ TEST_F(LocalStateTest, StatusDatesReadBackUnderLocalesOutsideTheCodePage)
         ScopedFormatSettings locale(c.fs);
         const QString localeText = DateTimeToStr(records[0].StartDate, c.fs);
         const bool encodable = FromAnsi(ToAnsi(localeText)) == localeText;
-        if (c.ownForm)
+        if (c.ownForm) {
             ASSERT_TRUE(encodable);
-        else if (encodable) // a system locale whose text happens to fit keeps its form; nothing to show
+        } else if (encodable) { // a system locale whose text happens to fit keeps its form; nothing to show
             continue;
+        }
         state.StatusLogData = records;
         ASSERT_TRUE(state.SaveStatusLogData());
         const QByteArray bytes = ReadFile("StatusLogData.dat");
