@@ -413,8 +413,9 @@ TEST_F(LocalStateTest, StatusDatesReadBackUnderLocalesOutsideTheCodePage)
         const QByteArray bytes = ReadFile("StatusLogData.dat");
         EXPECT_FALSE(bytes.contains('?')) << bytes.constData();
         EXPECT_EQ(bytes.contains(ToAnsi(localeText)), c.ownForm) << bytes.constData();
-        if (!c.ownForm)
+        if (!c.ownForm) {
             EXPECT_TRUE(bytes.contains("<2>2024-01-05 13:04:05</2><3>2024-01-05 14:00:00</3>")) << bytes.constData();
+        }
         TLocalState again(home.path());
         ASSERT_TRUE(again.LoadStatusLogData());
         EXPECT_EQ(again.StatusLogData, records);
