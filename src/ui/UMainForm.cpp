@@ -401,7 +401,7 @@ void TMainForm::ShareWithWindows()
         else if (!AlertCheckTimer->isActive())
             AlertCheckTimer->start();
     };
-    host.ShowInformationBalloon = [this](const QString &title, const QString &text, QWidget *control,
+    host.BalloonAtControl = [this](const QString &title, const QString &text, QWidget *control,
                                          TInformationType icon) {
         ShowInformationBalloon(title, text, control, icon);
     };

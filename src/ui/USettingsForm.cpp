@@ -470,8 +470,8 @@ void TSettingsForm::CobLanguageChange(int index)
         return;
     Config().SetLanguage(index);
     WriteLocaleOverride(QCoreApplication::applicationFilePath(), OverrideCodeForLanguageIndex(index));
-    if (WindowHost->ShowInformationBalloon)
-        WindowHost->ShowInformationBalloon(tr("Information"),
+    if (WindowHost->BalloonAtControl)
+        WindowHost->BalloonAtControl(tr("Information"),
                                            tr("Changing language settings requires program restart!"),
                                            ui->CobLanguage, itInformation);
 }

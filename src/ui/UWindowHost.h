@@ -39,7 +39,7 @@ struct TWindowHost {
     std::function<void(bool Enabled)> SetAlertCheckEnabled;
     // The main form's information balloon, pointing at a control.
     std::function<void(const QString &Title, const QString &Text, QWidget *Control, TInformationType Icon)>
-        ShowInformationBalloon;
+        BalloonAtControl;
     // The main form's upgrade check and hand-over, and why the last hand-over failed when it knows.
     std::function<bool(bool ShowErrorMessage)> CheckForUpgrade;
     std::function<bool(bool HaltNow)> DoUpgrade;
