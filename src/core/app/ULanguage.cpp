@@ -8,6 +8,9 @@ int LocaleIDForOverride(const QString &code)
         return 1033;
     if (code == QLatin1String("ENG") || code == QLatin1String("en-GB"))
         return 2057;
+    // Romanian texts come with Romanian dates and times, as Hungarian ones come with Hungarian ones.
+    if (code == QLatin1String("ROM") || code == QLatin1String("ro-RO"))
+        return 1048;
     return kUserDefaultLocaleID;
 }
 
@@ -34,6 +37,8 @@ QLocale LocaleForID(int localeID)
         return QLocale(QLocale::English, QLocale::UnitedStates);
     case 2057:
         return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    case 1048:
+        return QLocale(QLocale::Romanian, QLocale::Romania);
     default:
         return QLocale::system();
     }

@@ -6,7 +6,8 @@
 
 inline constexpr int kUserDefaultLocaleID = 1024;
 
-// Locale id for the override code ("HUN"/"hu-HU" 1038, "ENU"/"en-US" 1033, "ENG"/"en-GB" 2057, else 1024).
+// Locale id for the override code ("HUN"/"hu-HU" 1038, "ENU"/"en-US" 1033, "ENG"/"en-GB" 2057, "ROM"/"ro-RO" 1048,
+// else 1024).
 int LocaleIDForOverride(const QString &code);
 
 // The code the language choice of the settings stores: "" automatic, "HUN", "ENG", "ROM".
