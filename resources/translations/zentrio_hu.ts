@@ -458,7 +458,7 @@
     </message>
     <message>
         <source>Show window on new log event</source>
-        <translation>Ablak megjelenítése új naplóbejegyzésnél</translation>
+        <translation>Ablak új naplóbejegyzésnél</translation>
     </message>
     <message>
         <source>Log signal</source>
@@ -466,7 +466,7 @@
     </message>
     <message>
         <source>Log signal (.wav):</source>
-        <translation>Naplóbejegyzés hangja (.wav):</translation>
+        <translation>Napló hangja (.wav):</translation>
     </message>
     <message>
         <source>Log signal file</source>

@@ -68,7 +68,7 @@
     </message>
     <message>
         <source>Refresh list</source>
-        <translation>Reîmprospătează lista</translation>
+        <translation>Reîncarcă lista</translation>
     </message>
     <message>
         <source>Close</source>
@@ -194,7 +194,7 @@
     </message>
     <message>
         <source>Refresh list</source>
-        <translation>Reîmprospătează lista</translation>
+        <translation>Reîncarcă lista</translation>
     </message>
     <message>
         <source>Close</source>
@@ -458,7 +458,7 @@
     </message>
     <message>
         <source>Show window on new log event</source>
-        <translation>Arată fereastra la un eveniment nou în jurnal</translation>
+        <translation>Arată fereastra la eveniment nou</translation>
     </message>
     <message>
         <source>Log signal</source>
@@ -466,7 +466,7 @@
     </message>
     <message>
         <source>Log signal (.wav):</source>
-        <translation>Semnalul jurnalului (.wav):</translation>
+        <translation>Semnal jurnal (.wav):</translation>
     </message>
     <message>
         <source>Log signal file</source>
@@ -764,7 +764,7 @@
     </message>
     <message>
         <source>Refresh list</source>
-        <translation>Reîmprospătează lista</translation>
+        <translation>Reîncarcă lista</translation>
     </message>
     <message>
         <source>Close</source>

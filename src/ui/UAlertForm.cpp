@@ -281,7 +281,8 @@ void TAlertForm::CreateHeader()
     LaTime->setObjectName(QStringLiteral("LaTime"));
     LaTime->setAccessibleName(tr("Current time"));
     LaTime->setToolTip(tr("Current time"));
-    LaTime->setGeometry(14, 6, 52, 16); // right-aligned at 66; room for the two leading blanks of a showing
+    // Right-aligned at 66, with room for a long time format and the two leading blanks of a showing.
+    LaTime->setGeometry(0, 6, 66, 16);
     LaTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LaTime->setFont(PixelFont(QStringLiteral("Arial"), 13));
     SetTextColour(LaTime, clSilver);

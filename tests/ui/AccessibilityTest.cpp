@@ -12,6 +12,7 @@
 #include "UMessageForm.h"
 #include "UOpenUrl.h"
 #include "UProgressForm.h"
+#include "UTranslations.h"
 #include "UUserLoginForm.h"
 
 #include <QAccessible>
@@ -32,10 +33,18 @@ namespace {
 
 std::unique_ptr<FakeService> gService;
 
+// ZN_TEST_LANGUAGE=HUN or ROM runs the walk in that language, for pictures that show whether a longer
+// translated text is cut anywhere; the pictures then carry the code in their names.
+QString TestLanguage()
+{
+    return qEnvironmentVariable("ZN_TEST_LANGUAGE");
+}
+
 void Screenshot(QWidget *window, const QString &name)
 {
     QDir().mkpath(ZN_SCREENSHOT_DIR);
-    window->grab().save(QStringLiteral(ZN_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    const QString suffix = TestLanguage().isEmpty() ? QString() : QLatin1Char('-') + TestLanguage();
+    window->grab().save(QStringLiteral(ZN_SCREENSHOT_DIR "/") + name + suffix + QStringLiteral(".png"));
 }
 
 // The window of the given class that is open now, or null.
@@ -89,6 +98,8 @@ class AccessibilityTest : public QObject {
 private slots:
     void initTestCase()
     {
+        if (!TestLanguage().isEmpty())
+            QVERIFY(!LoadTranslations(*qApp, TestLanguage(), QStringLiteral(ZN_TRANSLATIONS_DIR)).isEmpty());
         gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
         QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
         fHome = std::make_unique<ScopedHome>();
