@@ -245,9 +245,13 @@ bool TLocalState::LoadStatusLogData()
 bool TLocalState::SaveStatusLogData()
 {
     QStringList lines;
-    for (const TStatusLogRecord &record : StatusLogData)
-        if (record.EndDate - kShortestKeptPeriod > record.StartDate)
+    // Periods of 30 seconds or less are left out once the service has them; before that they are kept, so
+    // that a crash loses no period still to be sent. The open period is never in the file.
+    for (const TStatusLogRecord &record : StatusLogData) {
+        const bool longer = record.EndDate - kShortestKeptPeriod > record.StartDate;
+        if (record.EndDate != 0 && (longer || !record.Uploaded))
             lines.append(StatusLogRecordToLine(record));
+    }
     return Save(kStatusLogDataFile, lines);
 }
 

@@ -91,19 +91,23 @@ TEST_F(LocalStateTest, StatusLinesRoundTripUnderPinnedLocales)
     }
 }
 
-TEST_F(LocalStateTest, SaveKeepsPeriodsLongerThanThirtySecondsInCodePageWithCrLf)
+// A short period is kept only until the service has it: a crash before its upload must not lose it.
+TEST_F(LocalStateTest, SaveKeepsLongAndUnsentPeriodsInCodePageWithCrLf)
 {
     const TDateTime start = At(2024, 1, 5, 9, 0, 0);
     state.StatusLogData = {
-        {0, start, At(2024, 1, 5, 9, 0, 30), tsWorking, 1, QStringLiteral("thirty"), QString(), 0},
+        {5, start, At(2024, 1, 5, 9, 0, 30), tsWorking, 1, QStringLiteral("thirty, sent"), QString(), 1},
         {0, start, At(2024, 1, 5, 9, 0, 31), tsWorking, 1, QStringLiteral("őrült"), QString(), 0},
+        {0, start, At(2024, 1, 5, 9, 0, 20), tsInterrupt, 0, QStringLiteral("short"), QString(), 0},
         {0, start, 0, tsWorking, 1, QStringLiteral("open"), QString(), 0},
     };
     ASSERT_TRUE(state.SaveStatusLogData());
     EXPECT_EQ(ReadFile("StatusLogData.dat"),
               QByteArray("<1>0</1><2>2024. 01. 05. 9:00:00</2><3>2024. 01. 05. 9:00:31</3><4>2</4><5>1</5>"
-                         "<6>\xF5r\xFClt</6><7></7><8>0</8>\r\n"));
-    EXPECT_EQ(state.StatusLogData.size(), 3);
+                         "<6>\xF5r\xFClt</6><7></7><8>0</8>\r\n"
+                         "<1>0</1><2>2024. 01. 05. 9:00:00</2><3>2024. 01. 05. 9:00:20</3><4>3</4><5>0</5>"
+                         "<6>short</6><7></7><8>0</8>\r\n"));
+    EXPECT_EQ(state.StatusLogData.size(), 4);
 }
 
 TEST_F(LocalStateTest, LineBreaksInTextsDoNotSplitTheRecord)

@@ -554,12 +554,13 @@ TEST_P(TimeTrackingStates, LeaveTheirPeriods)
         EXPECT_EQ(tt.StatusLogRecord().EndDate, 0);
         EXPECT_EQ(tt.StatusLogRecord().Status, c.Status);
     }
-    // What lasted more than 30 seconds is on disk already, as it is in memory.
-    StatusLogDataArray longer;
+    // What lasted more than 30 seconds, and what the service does not have yet, is on disk already, as it
+    // is in memory.
+    StatusLogDataArray kept;
     for (const TStatusLogRecord &r : std::as_const(state->StatusLogData))
-        if (Seconds(r) > 30)
-            longer << r;
-    EXPECT_EQ(FileRecords(), longer);
+        if (Seconds(r) > 30 || !r.Uploaded)
+            kept << r;
+    EXPECT_EQ(FileRecords(), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimeTrackingStates, ::testing::ValuesIn(StateCases()),
