@@ -46,12 +46,6 @@ struct TTaskDoneOutcome {
     QString Message;
 };
 
-// The connection check and the alert list, as showing the window asks for them.
-struct TShowFetch {
-    TConnectionProbe Probe;
-    TTaskListFetch Alerts;
-};
-
 QPixmap Transparent(int size)
 {
     QPixmap picture(size, size);
@@ -541,19 +535,7 @@ void TAlertForm::FormShow()
 {
     TVelkoTaskList &list = *WindowHost->VelkoAlertList;
     list.SetFolderID(AlertFolderID);
-    auto fetchAlerts = list.FetchJob(true);
-    WindowHost->ServiceWorker->Post(
-        this,
-        [fetchAlerts](TSystrayCommunicator &client) {
-            TShowFetch fetched;
-            fetched.Probe = ProbeConnection(client);
-            fetched.Alerts = fetchAlerts(client);
-            return fetched;
-        },
-        [this](const TShowFetch &fetched) {
-            WindowHost->ApplyConnectionCheck(fetched.Probe, false, false);
-            ApplyLoaded(fetched.Alerts);
-        });
+    PostShowLoad(this, list.FetchJob(true), [this](const TTaskListFetch &alerts) { ApplyLoaded(alerts); });
     LaTime->setText(QStringLiteral("  ") + ShortTime());
     (WindowHost->Config->AlertFormCompactView() ? ClockTimer_Compact : ClockTimer)->start();
 }

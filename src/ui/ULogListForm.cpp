@@ -19,13 +19,6 @@ namespace {
 constexpr QSize LogListClientSize(500, 259);
 constexpr int LineHeight = 20;
 
-// What showing the window asks the service, in this order.
-struct TShowFetch {
-    TConnectionProbe Probe;
-    TLogListFetch Seen;    // every event listed here counts as seen
-    TLogListFetch Refresh; // records the user's view of the events
-};
-
 // Remembers every listed event by its id, so that the watcher counts none of them as new.
 void AddToSeen(const TVelkoLogList &Logs, QStringList &LogIDList)
 {
@@ -109,21 +102,18 @@ void TLogListForm::FormShow()
     auto fetchSeen = logs.FetchJob();
     logs.SetSetLogViewLastTime(true);
     auto fetchRefresh = logs.FetchJob();
-    WindowHost->ServiceWorker->Post(
+    // The first load lists the events that count as seen; the second records the user's view of them.
+    PostShowLoad(
         this,
         [fetchSeen, fetchRefresh](TSystrayCommunicator &client) {
-            TShowFetch fetched;
-            fetched.Probe = ProbeConnection(client);
-            fetched.Seen = fetchSeen(client);
-            fetched.Refresh = fetchRefresh(client);
-            return fetched;
+            TLogListFetch seen = fetchSeen(client);
+            return std::pair{std::move(seen), fetchRefresh(client)};
         },
-        [this](const TShowFetch &fetched) {
-            WindowHost->ApplyConnectionCheck(fetched.Probe, false, false);
+        [this](const std::pair<TLogListFetch, TLogListFetch> &fetched) {
             TVelkoLogList &logs = *WindowHost->VelkoLogList;
-            if (logs.Apply(fetched.Seen).Code() == 0)
+            if (logs.Apply(fetched.first).Code() == 0)
                 AddToSeen(logs, WindowHost->LocalState->LogIDList);
-            ApplyRefresh(fetched.Refresh);
+            ApplyRefresh(fetched.second);
         });
 }
 

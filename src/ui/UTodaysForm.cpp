@@ -53,12 +53,6 @@ struct TTaskDoneOutcome {
     QString Message;
 };
 
-// The connection check and today's tasks, as showing the window asks for them.
-struct TShowFetch {
-    TConnectionProbe Probe;
-    TTaskListFetch Tasks;
-};
-
 QString LineText(const TVelkoTask &Task)
 {
     if (Task.DelegatedBy().isEmpty())
@@ -605,19 +599,8 @@ void TTodaysForm::FormShow()
     TVelkoTaskList &tasks = *WindowHost->VelkoTodayList;
     tasks.SetFolderID(TodaysFolderID);
     tasks.SetWithWorkTimes(WindowHost->Config->TimeTrackingEnabled());
-    auto fetchTasks = tasks.FetchJob(false);
-    WindowHost->ServiceWorker->Post(
-        this,
-        [fetchTasks](TSystrayCommunicator &client) {
-            TShowFetch fetched;
-            fetched.Probe = ProbeConnection(client);
-            fetched.Tasks = fetchTasks(client);
-            return fetched;
-        },
-        [this](const TShowFetch &fetched) {
-            WindowHost->ApplyConnectionCheck(fetched.Probe, false, false);
-            ApplyRefresh(fetched.Tasks, true);
-        });
+    PostShowLoad(this, tasks.FetchJob(false),
+                 [this](const TTaskListFetch &fetched) { ApplyRefresh(fetched, true); });
     ui->ClbTodaysList->setFocus();
 }
 

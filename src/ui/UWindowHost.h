@@ -4,9 +4,13 @@
 // not on the main form that creates them.
 
 #include "UDateTime.h"
+#include "UServiceWorker.h"
+#include "USystrayCommunicator.h"
 #include "UTypes.h"
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 class QObject;
 class QString;
@@ -16,7 +20,6 @@ class TLocalState;
 class TServiceWorker;
 class TVelkoLogList;
 class TVelkoTaskList;
-struct TConnectionProbe;
 
 struct TWindowHost {
     QObject *Owner = nullptr; // lives as long as the program: a context for work that outlives a window
@@ -50,3 +53,18 @@ struct TWindowHost {
 
 // The program's host while its main form exists; null otherwise.
 extern TWindowHost *WindowHost;
+
+// What showing a window asks the service, as one job: the connection check without a notice, then Fetch
+// (worker thread, plain values back); Apply gets Fetch's values on the window thread while Context lives.
+template <class TFetch, class TApply> void PostShowLoad(QObject *Context, TFetch Fetch, TApply Apply)
+{
+    using TFetched = std::invoke_result_t<TFetch &, TSystrayCommunicator &>;
+    using TLoad = std::pair<TConnectionProbe, TFetched>;
+    WindowHost->ServiceWorker->Post(
+        Context,
+        [Fetch](TSystrayCommunicator &client) { return TLoad{ProbeConnection(client), Fetch(client)}; },
+        [Apply](const TLoad &load) {
+            WindowHost->ApplyConnectionCheck(load.first, false, false);
+            Apply(load.second);
+        });
+}
