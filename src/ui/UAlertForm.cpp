@@ -524,13 +524,6 @@ QString TAlertForm::ShortTime() const
     return TimeOf(Now()).toString(WindowHost->LocaleFormatSettings->ShortTimeFormat);
 }
 
-void TAlertForm::showEvent(QShowEvent *event)
-{
-    TFramedForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TAlertForm::FormShow()
 {
     TVelkoTaskList &list = *WindowHost->VelkoAlertList;
@@ -538,13 +531,6 @@ void TAlertForm::FormShow()
     PostShowLoad(this, list.FetchJob(true), [this](const TTaskListFetch &alerts) { ApplyLoaded(alerts); });
     LaTime->setText(QStringLiteral("  ") + ShortTime());
     (WindowHost->Config->AlertFormCompactView() ? ClockTimer_Compact : ClockTimer)->start();
-}
-
-bool TAlertForm::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TFramedForm::event(event);
 }
 
 void TAlertForm::FormActivate()

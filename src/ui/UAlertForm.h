@@ -44,9 +44,7 @@ public slots:
 
 protected:
     void PlaceWindow() override;
-    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -54,8 +52,8 @@ private:
     // The title and the countdown side by side, after the title's text changed.
     void LayoutHeader();
     QLabel *HeaderPicture(const QPixmap &picture, int x, const QString &name, const QString &hint);
-    void FormShow();
-    void FormActivate();
+    void FormShow() override;
+    void FormActivate() override;
     void FormClose();
     // The applying half of a reload.
     void ApplyLoaded(const TTaskListFetch &Fetched);

@@ -237,6 +237,14 @@ void TFramedForm::showEvent(QShowEvent *event)
     if (fOptions & foFade)
         InTimer->start();
     emit VisibilityChanged();
+    FormShow();
+}
+
+bool TFramedForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
 }
 
 // The mark is made before the window's own controls, so it would come first in the Tab order and take the

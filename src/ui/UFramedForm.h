@@ -94,7 +94,13 @@ protected:
     // shown when the label gets the focus from the keyboard (Tab reaches it); no text hides the label.
     void SetMoreInformation(QLabel *label, const QString &MoreInformation);
 
+    // A window's own steps: FormShow once it is shown and placed (not when the desktop restores it),
+    // FormActivate each time it becomes the active window.
+    virtual void FormShow() {}
+    virtual void FormActivate() {}
+
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -88,13 +88,6 @@ const TVelkoLog &TLogListForm::LineLog(const QListWidgetItem *line) const
     return fLogs.at(static_cast<std::size_t>(ui->ClbLogList->row(line)));
 }
 
-void TLogListForm::showEvent(QShowEvent *event)
-{
-    TFramedForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TLogListForm::FormShow()
 {
     TVelkoLogList &logs = *WindowHost->VelkoLogList;

@@ -32,10 +32,9 @@ public slots:
     void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void FormClose();
     void ClbLogListClickCheck(QListWidgetItem *line);
     void ClbLogListDblClick(QListWidgetItem *line);

@@ -323,13 +323,6 @@ void TSettingsForm::showEvent(QShowEvent *event)
     TFramedForm::showEvent(event);
 }
 
-bool TSettingsForm::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TFramedForm::event(event);
-}
-
 bool TSettingsForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease &&

@@ -61,13 +61,12 @@ public slots:
 protected:
     void ImCloseClick() override;
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TConfig &Config() const;
     // Loads the controls from the settings; nothing is written meanwhile.
-    void FormActivate();
+    void FormActivate() override;
     void FormClose();
     void BuCloseClick();
     void DtsSettingsChange(int index);

@@ -587,13 +587,6 @@ void TTodaysForm::BuRefreshClick()
 
 // ---- Showing, activating -----------------------------------------------------------------------------
 
-void TTodaysForm::showEvent(QShowEvent *event)
-{
-    TFramedForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TTodaysForm::FormShow()
 {
     TVelkoTaskList &tasks = *WindowHost->VelkoTodayList;
@@ -602,13 +595,6 @@ void TTodaysForm::FormShow()
     PostShowLoad(this, tasks.FetchJob(false),
                  [this](const TTaskListFetch &fetched) { ApplyRefresh(fetched, true); });
     ui->ClbTodaysList->setFocus();
-}
-
-bool TTodaysForm::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TFramedForm::event(event);
 }
 
 void TTodaysForm::FormActivate()

@@ -69,8 +69,6 @@ public:
     QAction *MiDone;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -79,8 +77,8 @@ private:
     void CreateTimeTrackingControls();
     void CreateMenu();
     void CreateTrayIcon();
-    void FormShow();
-    void FormActivate();
+    void FormShow() override;
+    void FormActivate() override;
     // The applying half of a reload; SelectFirst on showing, else the remembered line is selected again.
     void ApplyRefresh(const TTaskListFetch &Fetched, bool SelectFirst);
     void BuRefreshClick();

@@ -148,13 +148,6 @@ void TUserLoginForm::ImCloseClick()
     BuCancelClick();
 }
 
-bool TUserLoginForm::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TFramedForm::event(event);
-}
-
 void TUserLoginForm::keyPressEvent(QKeyEvent *event)
 {
     if (!FormKeyPress(event->key()))

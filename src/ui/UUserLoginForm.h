@@ -37,12 +37,11 @@ public slots:
 
 protected:
     void ImCloseClick() override;
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormActivate();
+    void FormActivate() override;
     // Enter closes with OK, Escape with Cancel, whichever control has the focus. True when handled.
     bool FormKeyPress(int key);
     void BuOkClick();
