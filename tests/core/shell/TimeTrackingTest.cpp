@@ -38,7 +38,7 @@ namespace {
 void EnsureApplication()
 {
     static int argc = 1;
-    static char name[] = "test_app";
+    static char name[] = "test_shell";
     static char *argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
