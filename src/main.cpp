@@ -1,9 +1,10 @@
-// Program entry: one instance per user session, the main form's start-up, then the message loop.
+// Program entry: one instance per user session, the shell's start-up, then the message loop.
 
 #include "UApplication.h"
 #include "ULocaleOverride.h"
-#include "UMainForm.h"
 #include "UOpenUrl.h"
+#include "UPaths.h"
+#include "UShell.h"
 #include "USignalExit.h"
 #include "UTrace.h"
 #include "UTranslations.h"
@@ -28,17 +29,18 @@ int main(int argc, char *argv[])
 
     SetOpenUrlFunction([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
     // The language chosen in the settings takes effect here, at the start.
-    const QStringList translations =
-        LoadTranslations(app, ReadLocaleOverride(QCoreApplication::applicationFilePath()),
-                         ProgramDataDir(QCoreApplication::applicationDirPath()) + QStringLiteral("/translations"));
-    qCInfo(lcTrace).noquote() << "translations:" << (translations.isEmpty() ? "none" : translations.join(", "));
+    const QStringList translations = LoadTranslations(
+        app, ReadLocaleOverride(QCoreApplication::applicationFilePath()),
+        ProgramDataDir(QCoreApplication::applicationDirPath()) + QStringLiteral("/translations"));
+    qCInfo(lcTrace).noquote() << "translations:"
+                              << (translations.isEmpty() ? "none" : translations.join(", "));
 
-    TMainForm mainForm;
-    mainForm.FormCreate();
+    TShell shell;
+    shell.FormCreate();
     // An end requested during start-up: exit() before the loop runs would be lost, so leave here.
-    if (mainForm.Stopped())
+    if (shell.Stopped())
         return 0;
     // From now on a signal to end is an ordinary Exit, with the state files written.
-    const TSignalExit signalExit([&mainForm] { mainForm.MiExitClick(); });
+    const TSignalExit signalExit([&shell] { shell.Exit(); });
     return QApplication::exec();
 }

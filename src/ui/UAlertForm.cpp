@@ -222,11 +222,12 @@ private:
 
 } // namespace
 
-TAlertForm::TAlertForm(QWidget *parent)
-    : TFramedForm(tr("Alerts"), FadingWindowOptions, parent), ui(std::make_unique<Ui::TAlertForm>())
+TAlertForm::TAlertForm(TWindowHost &Host, QWidget *parent)
+    : TFramedForm(tr("Alerts"), FadingWindowOptions, parent), fHost(Host),
+      ui(std::make_unique<Ui::TAlertForm>())
 {
     ui->setupUi(Body());
-    SetConfig(WindowHost->Config);
+    SetConfig(fHost.Config);
     CreateHeader();
 
     QListWidget *list = ui->LbAlerts;
@@ -250,7 +251,7 @@ TAlertForm::TAlertForm(QWidget *parent)
     connect(ui->BuRefresh, &QPushButton::clicked, this, &TAlertForm::BuRefreshClick);
     connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
 
-    SetCompactView(WindowHost->Config->AlertFormCompactView());
+    SetCompactView(fHost.Config->AlertFormCompactView());
 }
 
 TAlertForm::~TAlertForm() = default;
@@ -324,18 +325,18 @@ void TAlertForm::LayoutHeader()
 
 void TAlertForm::RefreshAlertList(bool Offline)
 {
-    WindowHost->VelkoAlertList->SetFolderID(AlertFolderID);
+    fHost.VelkoAlertList->SetFolderID(AlertFolderID);
     if (Offline) {
         BuildLines();
         return;
     }
-    WindowHost->ServiceWorker->Post(this, WindowHost->VelkoAlertList->FetchJob(true),
-                                    [this](const TTaskListFetch &fetched) { ApplyLoaded(fetched); });
+    fHost.ServiceWorker->Post(this, fHost.VelkoAlertList->FetchJob(true),
+                              [this](const TTaskListFetch &fetched) { ApplyLoaded(fetched); });
 }
 
 void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
 {
-    const TVelkoResponse response = WindowHost->VelkoAlertList->Apply(Fetched);
+    const TVelkoResponse response = fHost.VelkoAlertList->Apply(Fetched);
     if (response.Code() != 0) {
         ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
                                  tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
@@ -346,14 +347,14 @@ void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
 
 void TAlertForm::BuildLines()
 {
-    TVelkoTaskList &list = *WindowHost->VelkoAlertList;
+    TVelkoTaskList &list = *fHost.VelkoAlertList;
     list.SortByDoneDuedate();
     fTasks.clear();
     for (int i = 0; i < list.Count(); ++i)
         fTasks.push_back(*list.GetTask(i));
     const TAlertLines built =
-        BuildAlertLines(AlertTasks(fTasks), Now(), WindowHost->Config->AlertBefore(),
-                        *WindowHost->LocaleFormatSettings, WindowHost->LocalState->VisitedAlertIDList);
+        BuildAlertLines(AlertTasks(fTasks), Now(), fHost.Config->AlertBefore(), *fHost.LocaleFormatSettings,
+                        fHost.LocalState->VisitedAlertIDList);
     fLines = built.Lines;
     fNextAlertTime = built.Next;
 
@@ -364,7 +365,7 @@ void TAlertForm::BuildLines()
         item->setSizeHint(QSize(0, LineHeight));
     }
     if (built.Alert)
-        WindowHost->SetSystrayState(ssAlertEvent);
+        fHost.SetSystrayState(ssAlertEvent);
     ui->LbAlerts->setFocus();
 }
 
@@ -391,7 +392,7 @@ void TAlertForm::ToggleTaskDone(const TVelkoTask &Task)
     const int id = Task.ID();
     const bool done = !Task.TaskDone();
     const QString delegatedBy = Task.DelegatedBy();
-    WindowHost->ServiceWorker->Post(
+    fHost.ServiceWorker->Post(
         this,
         [id, done](TSystrayCommunicator &client) {
             TTaskDoneOutcome outcome;
@@ -434,8 +435,9 @@ void TAlertForm::BuJumpToClick()
 
 void TAlertForm::BuRefreshClick()
 {
-    WindowHost->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
-        WindowHost->ApplyConnectionCheck(probe, true, true);
+    fHost.ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+        if (!fHost.ApplyConnectionCheck(probe, true))
+            return;
         RefreshAlertList(false);
     });
 }
@@ -449,7 +451,7 @@ void TAlertForm::SetStayOnTop(bool Value)
             window->setFlags(flags);
         overrideWindowFlags(flags);
     }
-    WindowHost->Config->SetAlertFormStayOnTop(Value);
+    fHost.Config->SetAlertFormStayOnTop(Value);
     IMStayOnTop_on->setVisible(Value);
     IMStayOnTop_off->setVisible(!Value);
     (Value ? IMStayOnTop_on : IMStayOnTop_off)->raise();
@@ -468,7 +470,7 @@ void TAlertForm::SetCompactView(bool Value)
     LaTime->setVisible(!Value);
     LayoutHeader();
 
-    WindowHost->Config->SetAlertFormCompactView(Value);
+    fHost.Config->SetAlertFormCompactView(Value);
     if (isVisible()) {
         (Value ? ClockTimer_Compact : ClockTimer)->start();
         (Value ? ClockTimer : ClockTimer_Compact)->stop();
@@ -478,14 +480,14 @@ void TAlertForm::SetCompactView(bool Value)
 
 void TAlertForm::StorePositionAndSetCompactView(bool Value)
 {
-    WindowHost->Config->SetAlertFormLeft(x());
-    WindowHost->Config->SetAlertFormTop(y());
+    fHost.Config->SetAlertFormLeft(x());
+    fHost.Config->SetAlertFormTop(y());
     SetCompactView(Value);
 }
 
 void TAlertForm::PlaceWindow()
 {
-    const TConfig &config = *WindowHost->Config;
+    const TConfig &config = *fHost.Config;
     switch (AlertPlacement(config.AlertOnScreenCenter(), config.AlertFormLeft(), config.AlertFormTop())) {
     case TAlertPlacement::ScreenCenter:
         SetScreenCenter(this);
@@ -521,22 +523,23 @@ void TAlertForm::ClockTick(QLabel *Clock)
 
 QString TAlertForm::ShortTime() const
 {
-    return TimeOf(Now()).toString(WindowHost->LocaleFormatSettings->ShortTimeFormat);
+    return TimeOf(Now()).toString(fHost.LocaleFormatSettings->ShortTimeFormat);
 }
 
 void TAlertForm::FormShow()
 {
-    TVelkoTaskList &list = *WindowHost->VelkoAlertList;
+    TVelkoTaskList &list = *fHost.VelkoAlertList;
     list.SetFolderID(AlertFolderID);
-    PostShowLoad(this, list.FetchJob(true), [this](const TTaskListFetch &alerts) { ApplyLoaded(alerts); });
+    PostShowLoad(fHost, this, list.FetchJob(true),
+                 [this](const TTaskListFetch &alerts) { ApplyLoaded(alerts); });
     LaTime->setText(QStringLiteral("  ") + ShortTime());
-    (WindowHost->Config->AlertFormCompactView() ? ClockTimer_Compact : ClockTimer)->start();
+    (fHost.Config->AlertFormCompactView() ? ClockTimer_Compact : ClockTimer)->start();
 }
 
 void TAlertForm::FormActivate()
 {
-    SetStayOnTop(WindowHost->Config->AlertFormStayOnTop());
-    SetCompactView(WindowHost->Config->AlertFormCompactView());
+    SetStayOnTop(fHost.Config->AlertFormStayOnTop());
+    SetCompactView(fHost.Config->AlertFormCompactView());
 }
 
 void TAlertForm::hideEvent(QHideEvent *event)
@@ -558,11 +561,11 @@ void TAlertForm::done(int r)
 
 void TAlertForm::FormClose()
 {
-    WindowHost->SetDefaultSystrayData();
-    if (WindowHost->Config->LogCheckEnabled())
-        WindowHost->RunLogCheck();
-    WindowHost->Config->SetAlertFormLeft(x());
-    WindowHost->Config->SetAlertFormTop(y());
+    fHost.SetDefaultSystrayData();
+    if (fHost.Config->LogCheckEnabled())
+        fHost.RunLogCheck();
+    fHost.Config->SetAlertFormLeft(x());
+    fHost.Config->SetAlertFormTop(y());
 }
 
 bool TAlertForm::eventFilter(QObject *watched, QEvent *event)

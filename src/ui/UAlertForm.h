@@ -3,7 +3,7 @@
 // countdown to the next start or end of an open task. A click on a line's icon sets its task done or not
 // done, a double click or "Jump to" opens it. A normal and a compact view, optionally on top of the others.
 // Every line keeps the task it was built from, so a click means that task even after the watcher reloaded
-// the main form's list.
+// the program's list.
 
 #include "UAlertLines.h"
 #include "UFramedForm.h"
@@ -18,13 +18,15 @@ class TAlertForm;
 
 class QListWidgetItem;
 
+struct TWindowHost;
+
 class TAlertForm : public TFramedForm {
     Q_OBJECT
 public:
-    explicit TAlertForm(QWidget *parent = nullptr);
+    explicit TAlertForm(TWindowHost &Host, QWidget *parent = nullptr);
     ~TAlertForm() override;
 
-    // Rebuilds the lines; with Offline false it reloads the main form's alert list first (a failed load is
+    // Rebuilds the lines; with Offline false it reloads the program's alert list first (a failed load is
     // reported and keeps the lines), with Offline true it uses the tasks loaded already.
     void RefreshAlertList(bool Offline);
 
@@ -48,6 +50,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TWindowHost &fHost;
     void CreateHeader();
     // The title and the countdown side by side, after the title's text changed.
     void LayoutHeader();

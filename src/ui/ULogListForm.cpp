@@ -31,12 +31,13 @@ void AddToSeen(const TVelkoLogList &Logs, QStringList &LogIDList)
 
 } // namespace
 
-TLogListForm::TLogListForm(QWidget *parent)
-    : TFramedForm(tr("Log list"), FadingWindowOptions, parent), ui(std::make_unique<Ui::TLogListForm>())
+TLogListForm::TLogListForm(TWindowHost &Host, QWidget *parent)
+    : TFramedForm(tr("Log list"), FadingWindowOptions, parent), fHost(Host),
+      ui(std::make_unique<Ui::TLogListForm>())
 {
     ui->setupUi(Body());
     SetClientSize(LogListClientSize);
-    SetConfig(WindowHost->Config);
+    SetConfig(fHost.Config);
 
     QListWidget *list = ui->ClbLogList;
     list->setItemDelegate(new TCheckListBoxDelegate(list));
@@ -55,14 +56,14 @@ TLogListForm::~TLogListForm() = default; // a refresh whose answer never came pu
 
 void TLogListForm::RefreshList(bool pSetLogViewLastTime)
 {
-    WindowHost->VelkoLogList->SetSetLogViewLastTime(pSetLogViewLastTime);
-    WindowHost->ServiceWorker->Post(this, WindowHost->VelkoLogList->FetchJob(),
-                                    [this](const TLogListFetch &fetched) { ApplyRefresh(fetched); });
+    fHost.VelkoLogList->SetSetLogViewLastTime(pSetLogViewLastTime);
+    fHost.ServiceWorker->Post(this, fHost.VelkoLogList->FetchJob(),
+                              [this](const TLogListFetch &fetched) { ApplyRefresh(fetched); });
 }
 
 void TLogListForm::ApplyRefresh(const TLogListFetch &Fetched)
 {
-    TVelkoLogList &logs = *WindowHost->VelkoLogList;
+    TVelkoLogList &logs = *fHost.VelkoLogList;
     const TVelkoResponse response = logs.Apply(Fetched);
     if (response.Code() != 0) {
         ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
@@ -90,22 +91,22 @@ const TVelkoLog &TLogListForm::LineLog(const QListWidgetItem *line) const
 
 void TLogListForm::FormShow()
 {
-    TVelkoLogList &logs = *WindowHost->VelkoLogList;
+    TVelkoLogList &logs = *fHost.VelkoLogList;
     logs.SetSetLogViewLastTime(false);
     auto fetchSeen = logs.FetchJob();
     logs.SetSetLogViewLastTime(true);
     auto fetchRefresh = logs.FetchJob();
     // The first load lists the events that count as seen; the second records the user's view of them.
     PostShowLoad(
-        this,
+        fHost, this,
         [fetchSeen, fetchRefresh](TSystrayCommunicator &client) {
             TLogListFetch seen = fetchSeen(client);
             return std::pair{std::move(seen), fetchRefresh(client)};
         },
         [this](const std::pair<TLogListFetch, TLogListFetch> &fetched) {
-            TVelkoLogList &logs = *WindowHost->VelkoLogList;
+            TVelkoLogList &logs = *fHost.VelkoLogList;
             if (logs.Apply(fetched.first).Code() == 0)
-                AddToSeen(logs, WindowHost->LocalState->LogIDList);
+                AddToSeen(logs, fHost.LocalState->LogIDList);
             ApplyRefresh(fetched.second);
         });
 }
@@ -125,8 +126,8 @@ void TLogListForm::FormClose()
         if (line->checkState() == Qt::Checked)
             readIds.append(DateToIDString(LineLog(line).Created()));
     }
-    // The main form carries the rest, as the window may be gone by the time the service answered.
-    TWindowHost *host = WindowHost;
+    // The shell carries the rest, as the window may be gone by the time the service answered.
+    TWindowHost *host = &fHost;
     host->ServiceWorker->Post(
         host->Owner,
         [](TSystrayCommunicator &client) {
@@ -149,7 +150,7 @@ void TLogListForm::ClbLogListClickCheck(QListWidgetItem *line)
 {
     const int id = LineLog(line).ID();
     const bool read = line->checkState() == Qt::Checked;
-    WindowHost->ServiceWorker->Post(
+    fHost.ServiceWorker->Post(
         this,
         [id, read](TSystrayCommunicator &client) { RaiseOnServiceFailure(client.MarkLogRead(id, read)); },
         [] {});
@@ -165,9 +166,10 @@ void TLogListForm::BuRefreshClick()
     if (fBusy.Busy())
         return;
     fBusy.Begin(ui->BuRefresh);
-    WindowHost->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+    fHost.ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
         fBusy.End();
-        WindowHost->ApplyConnectionCheck(probe, true, true);
+        if (!fHost.ApplyConnectionCheck(probe, true))
+            return;
         RefreshList(true);
     });
 }

@@ -2,7 +2,7 @@
 // The log list window: the user's log events as a check list. Showing it counts every listed event as seen
 // and records the user's view on the service; a tick marks an event read, and closing deletes the read
 // events on the service. Every line keeps the event it was built from, so a click always means that event
-// even after the watcher reloaded the main form's list.
+// even after the watcher reloaded the program's list.
 
 #include "UBusyCommand.h"
 #include "UFramedForm.h"
@@ -17,13 +17,15 @@ class TLogListForm;
 
 class QListWidgetItem;
 
+struct TWindowHost;
+
 class TLogListForm : public TFramedForm {
     Q_OBJECT
 public:
-    explicit TLogListForm(QWidget *parent = nullptr);
+    explicit TLogListForm(TWindowHost &Host, QWidget *parent = nullptr);
     ~TLogListForm() override;
 
-    // Reloads the main form's log list and refills the lines from it (all unticked); a failed load is
+    // Reloads the program's log list and refills the lines from it (all unticked); a failed load is
     // reported and keeps the lines. The window asks with true, the watcher with false while it is visible.
     void RefreshList(bool pSetLogViewLastTime);
 
@@ -32,8 +34,8 @@ public slots:
     void done(int r) override;
 
 protected:
-
 private:
+    TWindowHost &fHost;
     void FormShow() override;
     void FormClose();
     void ClbLogListClickCheck(QListWidgetItem *line);

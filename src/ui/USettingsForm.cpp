@@ -124,12 +124,13 @@ std::optional<TDesktopProxy> ProxyFromVariable(const char *name)
 
 } // namespace
 
-TSettingsForm::TSettingsForm(QWidget *parent)
-    : TFramedForm(tr("Settings"), FadingWindowOptions, parent), ui(std::make_unique<Ui::TSettingsForm>())
+TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
+    : TFramedForm(tr("Settings"), FadingWindowOptions, parent), fHost(Host),
+      ui(std::make_unique<Ui::TSettingsForm>())
 {
     ui->setupUi(Body());
     SetClientSize(SettingsClientSize);
-    SetConfig(WindowHost->Config);
+    SetConfig(fHost.Config);
 
     DtsSettings = new QTabBar(Body());
     DtsSettings->setObjectName(QStringLiteral("DtsSettings"));
@@ -246,7 +247,7 @@ std::optional<TDesktopProxy> TSettingsForm::DesktopProxy(const QUrl &Url)
 
 TConfig &TSettingsForm::Config() const
 {
-    return *WindowHost->Config;
+    return *fHost.Config;
 }
 
 void TSettingsForm::WriteOnChange(QCheckBox *box, void (TConfig::*set)(bool))
@@ -392,11 +393,10 @@ void TSettingsForm::ChbAlertCheckClick(bool checked)
     if (fAutoFillIn)
         return;
     Config().SetAlertEnabled(checked);
-    if (WindowHost->SetAlertCheckEnabled)
-        WindowHost->SetAlertCheckEnabled(checked);
+    fHost.SetAlertCheckEnabled(checked);
 }
 
-// The log watcher's timer follows the setting when the main form next applies it.
+// The log watcher's timer follows the setting when the shell next applies it.
 void TSettingsForm::ChbLogCheckClick(bool checked)
 {
     for (QWidget *control :
@@ -463,10 +463,8 @@ void TSettingsForm::CobLanguageChange(int index)
         return;
     Config().SetLanguage(index);
     WriteLocaleOverride(QCoreApplication::applicationFilePath(), OverrideCodeForLanguageIndex(index));
-    if (WindowHost->BalloonAtControl)
-        WindowHost->BalloonAtControl(tr("Information"),
-                                           tr("Changing language settings requires program restart!"),
-                                           ui->CobLanguage, itInformation);
+    fHost.BalloonAtControl(tr("Information"), tr("Changing language settings requires program restart!"),
+                           ui->CobLanguage, itInformation);
 }
 
 // The controls change as a user's edit would, so each writes its setting and marks the proxy changed.
@@ -487,20 +485,17 @@ void TSettingsForm::BuUpgradeClick()
         return;
     fBusy.Begin(ui->BuUpgrade);
     const auto notBusy = qScopeGuard([this] { fBusy.End(); });
-    TWindowHost *host = WindowHost;
-    if (!host->CheckForUpgrade || !host->DoUpgrade)
-        return;
-    if (!host->CheckForUpgrade(true)) {
+    if (!fHost.CheckForUpgrade(true)) {
         fBusy.End();
         // A failed check has shown its error already, and a declined download is ending the program.
-        if (host->UpgradeFoundNoNewerVersion && host->UpgradeFoundNoNewerVersion())
+        if (fHost.UpgradeFoundNoNewerVersion())
             ShowMessage(mtInformation, tr("No more recent version of the program on the Internet"));
         return;
     }
-    if (!host->DoUpgrade(false)) {
+    if (!fHost.DoUpgrade(false)) {
         fBusy.End();
         ShowMessage(mtError, tr("Zentrio Notifier update failed, the program will not start!"),
-                    host->UpgradeFailureReason ? host->UpgradeFailureReason() : QString());
+                    fHost.UpgradeFailureReason());
     }
 }
 
@@ -529,7 +524,7 @@ void TSettingsForm::done(int r)
 void TSettingsForm::FormClose()
 {
     const TConfig &config = Config();
-    TServiceWorker *worker = WindowHost->ServiceWorker;
+    TServiceWorker *worker = fHost.ServiceWorker;
     worker->RefreshAuthentication(config.Username(), config.Password(), config.ServiceURL());
     worker->SetProxy(ProxyText(config.ProxyEnabled(), config.ProxyServer(), config.ProxyPort()));
 }

@@ -32,10 +32,12 @@ struct TDesktopProxy {
     std::optional<int> Port;
 };
 
+struct TWindowHost;
+
 class TSettingsForm : public TFramedForm {
     Q_OBJECT
 public:
-    explicit TSettingsForm(QWidget *parent = nullptr);
+    explicit TSettingsForm(TWindowHost &Host, QWidget *parent = nullptr);
     ~TSettingsForm() override;
 
     // Picks a sound file: the dialog's title and the file chosen so far; the chosen path, empty when the user
@@ -64,6 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TWindowHost &fHost;
     TConfig &Config() const;
     // Loads the controls from the settings; nothing is written meanwhile.
     void FormActivate() override;

@@ -278,7 +278,7 @@ public:
         }
 
         QString work;
-        if (task && WindowHost && WindowHost->Config->TimeTrackingEnabled())
+        if (task && fForm->fHost.Config->TimeTrackingEnabled())
             work = WorkTimeText(task->TodayWorkSeconds(), task->WorkSeconds());
         const int workWidth = work.isEmpty() ? 0 : QFontMetrics(opt.font).horizontalAdvance(work);
         const int workX = rect.left() + rect.width() - workWidth - 3;
@@ -305,12 +305,13 @@ private:
     const TTodaysForm *fForm;
 };
 
-TTodaysForm::TTodaysForm(QWidget *parent)
-    : TFramedForm(tr("Today's list"), FadingWindowOptions, parent), ui(std::make_unique<Ui::TTodaysForm>())
+TTodaysForm::TTodaysForm(TWindowHost &Host, QWidget *parent)
+    : TFramedForm(tr("Today's list"), FadingWindowOptions, parent), fHost(Host),
+      ui(std::make_unique<Ui::TTodaysForm>())
 {
     ui->setupUi(Body());
     SetClientSize(TodaysClientSize);
-    SetConfig(WindowHost->Config);
+    SetConfig(fHost.Config);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ImClose->setAccessibleName(tr("Close"));
     ImClose->setToolTip(tr("Close"));
@@ -339,7 +340,7 @@ TTodaysForm::TTodaysForm(QWidget *parent)
 
     // The window is made hidden when the program starts; time tracking follows the setting from then on, so
     // that a period taken over from the service can be stopped from the tray before the window was opened.
-    const bool enabled = WindowHost->Config->TimeTrackingEnabled();
+    const bool enabled = fHost.Config->TimeTrackingEnabled();
     ui->ChbTimeTracking->setChecked(enabled);
     fTimeTracking->ApplyTimeTrackingEnabled(enabled);
     ApplyTimeTrackingView();
@@ -369,11 +370,11 @@ void TTodaysForm::CreateTimeTrackingControls()
     ui->EdTimeTrackingTime->setEnabled(false);
 
     TTimeTrackingHost host;
-    host.Config = WindowHost->Config;
-    host.LocalState = WindowHost->LocalState;
+    host.Config = fHost.Config;
+    host.LocalState = fHost.LocalState;
     host.TodayList = &fLineTasks;
-    host.ServiceWorker = WindowHost->ServiceWorker;
-    host.FormatSettings = WindowHost->LocaleFormatSettings;
+    host.ServiceWorker = fHost.ServiceWorker;
+    host.FormatSettings = fHost.LocaleFormatSettings;
     host.SelectedIndex = [this] { return SelectedRow(); };
     host.SelectIndex = [this](int Index) { ui->ClbTodaysList->setCurrentRow(Index); };
     host.ItemText = [this](int Index) {
@@ -384,7 +385,7 @@ void TTodaysForm::CreateTimeTrackingControls()
         const QListWidgetItem *line = ui->ClbTodaysList->item(Index);
         return line && line->checkState() == Qt::Checked;
     };
-    host.ApplyConnectionCheck = WindowHost->ApplyConnectionCheck;
+    host.ApplyConnectionCheck = fHost.ApplyConnectionCheck;
     fTimeTracking = new TTimeTracking(host, this);
 
     connect(box, &QComboBox::activated, fTimeTracking, &TTimeTracking::StatusChange);
@@ -445,16 +446,16 @@ void TTodaysForm::CreateMenu()
 
 void TTodaysForm::RefreshList()
 {
-    TVelkoTaskList &tasks = *WindowHost->VelkoTodayList;
+    TVelkoTaskList &tasks = *fHost.VelkoTodayList;
     tasks.SetFolderID(TodaysFolderID);
-    tasks.SetWithWorkTimes(WindowHost->Config->TimeTrackingEnabled());
-    WindowHost->ServiceWorker->Post(this, tasks.FetchJob(false),
-                                    [this](const TTaskListFetch &fetched) { ApplyRefresh(fetched, false); });
+    tasks.SetWithWorkTimes(fHost.Config->TimeTrackingEnabled());
+    fHost.ServiceWorker->Post(this, tasks.FetchJob(false),
+                              [this](const TTaskListFetch &fetched) { ApplyRefresh(fetched, false); });
 }
 
 void TTodaysForm::ApplyRefresh(const TTaskListFetch &Fetched, bool SelectFirst)
 {
-    const TVelkoResponse response = WindowHost->VelkoTodayList->Apply(Fetched);
+    const TVelkoResponse response = fHost.VelkoTodayList->Apply(Fetched);
     if (response.Code() != 0) {
         ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
                                  tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
@@ -492,7 +493,7 @@ void TTodaysForm::ApplyRefresh(const TTaskListFetch &Fetched, bool SelectFirst)
         if (isVisible())
             list->setFocus();
     }
-    if (WindowHost->Config->TimeTrackingEnabled())
+    if (fHost.Config->TimeTrackingEnabled())
         fTimeTracking->DownloadStatusLogs(true);
 }
 
@@ -527,7 +528,7 @@ void TTodaysForm::ClbTodaysListClickCheck(QListWidgetItem *line)
     const bool done = line->checkState() == Qt::Checked;
     const QString delegatedBy = task->DelegatedBy();
     const int built = fLinesBuilt;
-    WindowHost->ServiceWorker->Post(
+    fHost.ServiceWorker->Post(
         this,
         [id, done](TSystrayCommunicator &client) {
             TTaskDoneOutcome outcome;
@@ -578,9 +579,10 @@ void TTodaysForm::BuRefreshClick()
     if (fBusy.Busy())
         return;
     fBusy.Begin(ui->BuRefresh);
-    WindowHost->ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+    fHost.ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
         fBusy.End();
-        WindowHost->ApplyConnectionCheck(probe, true, true);
+        if (!fHost.ApplyConnectionCheck(probe, true))
+            return;
         RefreshList();
     });
 }
@@ -589,17 +591,17 @@ void TTodaysForm::BuRefreshClick()
 
 void TTodaysForm::FormShow()
 {
-    TVelkoTaskList &tasks = *WindowHost->VelkoTodayList;
+    TVelkoTaskList &tasks = *fHost.VelkoTodayList;
     tasks.SetFolderID(TodaysFolderID);
-    tasks.SetWithWorkTimes(WindowHost->Config->TimeTrackingEnabled());
-    PostShowLoad(this, tasks.FetchJob(false),
+    tasks.SetWithWorkTimes(fHost.Config->TimeTrackingEnabled());
+    PostShowLoad(fHost, this, tasks.FetchJob(false),
                  [this](const TTaskListFetch &fetched) { ApplyRefresh(fetched, true); });
     ui->ClbTodaysList->setFocus();
 }
 
 void TTodaysForm::FormActivate()
 {
-    const bool enabled = WindowHost->Config->TimeTrackingEnabled();
+    const bool enabled = fHost.Config->TimeTrackingEnabled();
     fTimeTracking->ApplyTimeTrackingEnabled(enabled);
     if (ui->ChbTimeTracking->isChecked() != enabled) {
         ui->ChbTimeTracking->setChecked(enabled);
@@ -616,7 +618,7 @@ void TTodaysForm::ChbTimeTrackingClick()
 {
     const bool enabled = ui->ChbTimeTracking->isChecked();
     fTimeTracking->ApplyTimeTrackingEnabled(enabled);
-    WindowHost->Config->SetTimeTrackingEnabled(enabled);
+    fHost.Config->SetTimeTrackingEnabled(enabled);
     ui->ClbTodaysList->viewport()->update(); // the work times follow the setting
 }
 

@@ -3,7 +3,7 @@
 // service, a double click or "Jump to" opens it) with the work time of each task, and the time-tracking
 // controls: the status panel, the second tray icon in the status colours and the time-tracking menu. The
 // window only wires and draws them; TTimeTracking decides. Every line keeps the task it was built from, so a
-// click means that task even after the main form's list was loaded again.
+// click means that task even after the program's list was loaded again.
 
 #include "UBusyCommand.h"
 #include "UFramedForm.h"
@@ -35,10 +35,12 @@ bool GetDoneFromString(const QString &S);
 // The status colours, by status box index: morning planning, working, interrupt, pause.
 QColor StatusColor(int Index);
 
+struct TWindowHost;
+
 class TTodaysForm : public TFramedForm {
     Q_OBJECT
 public:
-    explicit TTodaysForm(QWidget *parent = nullptr);
+    explicit TTodaysForm(TWindowHost &Host, QWidget *parent = nullptr);
     ~TTodaysForm() override;
 
     // Reloads today's tasks from the service and rebuilds the lines, keeping the selected line by its text;
@@ -72,6 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TWindowHost &fHost;
     friend class TTodaysLineDelegate;
 
     void CreateTimeTrackingControls();

@@ -3,7 +3,7 @@
 // program often runs before the panel does. Qt chooses once per process between the desktop's tray service
 // on the session bus (a StatusNotifierWatcher with a host) and the X11 tray (the owner of the selection
 // _NET_SYSTEM_TRAY_S<screen>), at the first tray icon it makes: made too early, the icon never docks. So
-// where a tray can still come (X11, Wayland) the main form makes its icon only once this watch sees one.
+// where a tray can still come (X11, Wayland) the tray icon is made only once this watch sees one.
 
 #include <QList>
 #include <QObject>
@@ -18,7 +18,7 @@ class QTimer;
 class TTrayWatch : public QObject {
     Q_OBJECT
 public:
-    // The program's one watch (the main form's): it looks for a tray at once and, where none is there but
+    // The program's one watch (the tray icon's): it looks for a tray at once and, where none is there but
     // one may come, watches until it comes.
     explicit TTrayWatch(QObject *parent = nullptr);
     ~TTrayWatch() override;

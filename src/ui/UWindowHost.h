@@ -1,7 +1,7 @@
 #pragma once
-// What the main windows use of the program's hub. The main form fills it once its start-up has made the
-// settings, the service worker, the lists and the local state, so that the windows depend on this view and
-// not on the main form that creates them.
+// What the main windows use of the program: handed to each window in its constructor, filled by the shell
+// once its start-up has made the settings, the service worker, the lists and the local state, so that the
+// windows depend on this view and not on the units that make them. Every member is set: none may be empty.
 
 #include "UDateTime.h"
 #include "UServiceWorker.h"
@@ -30,9 +30,10 @@ struct TWindowHost {
     TVelkoTaskList *VelkoAlertList = nullptr;
     TLocalState *LocalState = nullptr;
     const TFormatSettings *LocaleFormatSettings = nullptr;
-    // The connection check's outcome, applied as the main form does (balloons, message, silent abort).
-    std::function<void(const TConnectionProbe &Probe, bool ShowInformation, bool NeedAbort)>
-        ApplyConnectionCheck;
+    // The connection check's outcome, applied as the shell's connection monitor does (tray state, balloons,
+    // with ShowInformation the failure message). False when the caller is to leave: the service was not
+    // reached, or a notice for the same protocol mismatch is already open.
+    std::function<bool(const TConnectionProbe &Probe, bool ShowInformation)> ApplyConnectionCheck;
     // The log check as a job of its own.
     std::function<void()> RunLogCheck;
     // The tray in the given state, or recomputed in its default look.
@@ -40,10 +41,10 @@ struct TWindowHost {
     std::function<void()> SetDefaultSystrayData;
     // The alert watcher's timer switched on or off at once (the settings window's alert listener box).
     std::function<void(bool Enabled)> SetAlertCheckEnabled;
-    // The main form's information balloon, pointing at a control.
+    // The information balloon, pointing at a control.
     std::function<void(const QString &Title, const QString &Text, QWidget *Control, TInformationType Icon)>
         BalloonAtControl;
-    // The main form's upgrade check and hand-over, and why the last hand-over failed when it knows.
+    // The upgrade check and hand-over, and why the last hand-over failed when it knows.
     std::function<bool(bool ShowErrorMessage)> CheckForUpgrade;
     std::function<bool(bool HaltNow)> DoUpgrade;
     std::function<QString()> UpgradeFailureReason;
@@ -51,20 +52,20 @@ struct TWindowHost {
     std::function<bool()> UpgradeFoundNoNewerVersion;
 };
 
-// The program's host while its main form exists; null otherwise.
-extern TWindowHost *WindowHost;
-
 // What showing a window asks the service, as one job: the connection check without a notice, then Fetch
 // (worker thread, plain values back); Apply gets Fetch's values on the window thread while Context lives.
-template <class TFetch, class TApply> void PostShowLoad(QObject *Context, TFetch Fetch, TApply Apply)
+template <class TFetch, class TApply>
+void PostShowLoad(TWindowHost &Host, QObject *Context, TFetch Fetch, TApply Apply)
 {
     using TFetched = std::invoke_result_t<TFetch &, TSystrayCommunicator &>;
     using TLoad = std::pair<TConnectionProbe, TFetched>;
-    WindowHost->ServiceWorker->Post(
+    Host.ServiceWorker->Post(
         Context,
-        [Fetch](TSystrayCommunicator &client) { return TLoad{ProbeConnection(client), Fetch(client)}; },
-        [Apply](const TLoad &load) {
-            WindowHost->ApplyConnectionCheck(load.first, false, false);
+        [Fetch](TSystrayCommunicator &client) {
+            return TLoad{ProbeConnection(client), Fetch(client)};
+        },
+        [&Host, Apply](const TLoad &load) {
+            Host.ApplyConnectionCheck(load.first, false);
             Apply(load.second);
         });
 }

@@ -104,16 +104,16 @@ private slots:
         QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
         fHome = std::make_unique<ScopedHome>();
         fHome->WriteSettings(kUser, kPassword);
-        fForm = std::make_unique<TMainForm>();
-        StartWithWatchersStopped(*fForm);
-        QVERIFY(!fForm->Stopped());
-        fForm->Config->SetFadeInOutEnabled(false); // the frame's own test covers fading
+        fShell = std::make_unique<TShell>();
+        StartWithWatchersStopped(*fShell);
+        QVERIFY(!fShell->Stopped());
+        fShell->Config()->SetFadeInOutEnabled(false); // the frame's own test covers fading
         SetOpenUrlFunction([](const QString &) {});
     }
     void cleanupTestCase()
     {
         SetOpenUrlFunction({});
-        fForm.reset();
+        fShell.reset();
         fHome.reset();
         gService.reset();
     }
@@ -135,7 +135,7 @@ private slots:
         QStringList outOfReachAllowed;
         bool escapeLeaves = true;
         if (window == "login") {
-            made = std::make_unique<TUserLoginForm>(*fForm->Config, fForm->ServiceWorker.get());
+            made = std::make_unique<TUserLoginForm>(*fShell->Config(), fShell->ServiceWorker());
             outOfReachAllowed = {"ChbShowPassword"}; // by design a click only; the password is typed blind
         } else if (window == "message") {
             auto form = std::make_unique<TMessageForm>();
@@ -156,17 +156,17 @@ private slots:
             escapeLeaves = false; // the download decides when it closes
         } else if (window == "no tray message") {
             // The offscreen platform has no notification area: start-up said so.
-            shown = fForm->findChild<QMessageBox *>("NoTrayMessage");
+            shown = fShell->Windows().findChild<QMessageBox *>("NoTrayMessage");
             QVERIFY(shown);
         } else {
             const struct {
                 const char *row;
                 QAction *command;
                 const char *className;
-            } commands[] = {{"log list", fForm->MiLogList, "TLogListForm"},
-                            {"alerts", fForm->MiAlert, "TAlertForm"},
-                            {"today", fForm->MiToday, "TTodaysForm"},
-                            {"settings", fForm->MiSettings, "TSettingsForm"}};
+            } commands[] = {{"log list", fShell->Tray().Action(TTrayCommand::LogList), "TLogListForm"},
+                            {"alerts", fShell->Tray().Action(TTrayCommand::Alerts), "TAlertForm"},
+                            {"today", fShell->Tray().Action(TTrayCommand::Today), "TTodaysForm"},
+                            {"settings", fShell->Tray().Action(TTrayCommand::Settings), "TSettingsForm"}};
             for (const auto &c : commands) {
                 if (window != c.row)
                     continue;
@@ -237,7 +237,7 @@ private slots:
     // mark; the user name field and the password field are named after their labels.
     void loginByKeyboard()
     {
-        TUserLoginForm form(*fForm->Config, nullptr);
+        TUserLoginForm form(*fShell->Config(), nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(TabChain(&form), QStringList({"EdUsername", "EdPassword", "BuOk", "BuCancel", "AlRegister",
@@ -270,7 +270,7 @@ private slots:
             LongerLoginTexts translation;
             if (longer)
                 QCoreApplication::installTranslator(&translation);
-            TUserLoginForm form(*fForm->Config, nullptr);
+            TUserLoginForm form(*fShell->Config(), nullptr);
             QCoreApplication::removeTranslator(&translation);
             auto *username = form.findChild<QLabel *>("LaUsername");
             auto *password = form.findChild<QLabel *>("LaPassword");
@@ -334,7 +334,7 @@ private slots:
     // menu also when "Check connection" widens it.
     void trayMenu()
     {
-        QMenu *menu = fForm->PmMain;
+        QMenu *menu = fShell->Tray().Menu();
         menu->popup(QPoint(10, 10));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         const QStringList unnamed = UnnamedControls(menu);
@@ -348,23 +348,24 @@ private slots:
             if (!first && action->isVisible() && action->isEnabled() && !action->isSeparator())
                 first = action;
         }
-        QVERIFY(first != fForm->MiPopupLogo);
+        QVERIFY(first != fShell->Tray().LogoRow());
         QCOMPARE(menu->activeAction(), first);
         menu->hide();
 
         // Disconnected, "Check connection" widens the menu; the logo row goes along.
         gService->Control("drop", {{"operation", "GetUserID"}});
-        QVERIFY_THROWS_EXCEPTION(TSilentAbort, CheckConnection(*fForm, false, true));
+        QVERIFY(!CheckConnection(*fShell, false));
         menu->popup(QPoint(10, 10));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QVERIFY(fForm->MiCheckConnection->isVisible());
-        auto *logoRow = static_cast<QWidgetAction *>(fForm->MiPopupLogo)->defaultWidget();
-        QCOMPARE(logoRow->width(), menu->actionGeometry(fForm->MiCheckConnection).width());
+        QVERIFY(fShell->Tray().Action(TTrayCommand::CheckConnection)->isVisible());
+        auto *logoRow = static_cast<QWidgetAction *>(fShell->Tray().LogoRow())->defaultWidget();
+        QCOMPARE(logoRow->width(),
+                 menu->actionGeometry(fShell->Tray().Action(TTrayCommand::CheckConnection)).width());
         Screenshot(menu, "accessibility-tray-menu-disconnected");
         menu->hide();
         gService->Control("reset");
-        CheckConnection(*fForm, false, true);
-        QVERIFY(!fForm->DisconnectedState());
+        QVERIFY(CheckConnection(*fShell, false));
+        QVERIFY(!fShell->DisconnectedState());
     }
 
     void windowsCarryTheProgramsPicture()
@@ -377,7 +378,7 @@ private slots:
 private:
     ModalWatchdog fWatchdog;
     std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TMainForm> fForm;
+    std::unique_ptr<TShell> fShell;
 };
 
 QTEST_MAIN(AccessibilityTest)

@@ -74,7 +74,7 @@ private slots:
     }
     void cleanupTestCase() { gService.reset(); }
 
-    // A signed-in main form whose watchers stay quiet; the test's clock starts at the scenario's now.
+    // A signed-in shell whose watchers stay quiet; the test's clock starts at the scenario's now.
     void init()
     {
         gService->Control("reset");
@@ -82,14 +82,14 @@ private slots:
         ClearEndRequest();
         fHome = std::make_unique<ScopedHome>();
         fHome->WriteSettings(kUser, kPassword);
-        fForm = std::make_unique<TMainForm>();
-        fForm->FormCreate();
+        fShell = std::make_unique<TShell>();
+        fShell->FormCreate();
         QTest::qWait(150);
-        fForm->LogCheckTimer->stop();
-        fForm->AlertCheckTimer->stop();
-        fForm->Config->SetFadeInOutEnabled(false);
-        fForm->Config->SetLogCheckEnabled(false);
-        fForm->LocaleFormatSettings = HungarianFormat();
+        fShell->Watchers()->LogCheckTimer()->stop();
+        fShell->Watchers()->AlertCheckTimer()->stop();
+        fShell->Config()->SetFadeInOutEnabled(false);
+        fShell->Config()->SetLogCheckEnabled(false);
+        fShell->SetLocaleFormatSettings(HungarianFormat());
         fOpened.clear();
         SetOpenUrlFunction([this](const QString &url) { fOpened.append(url); });
     }
@@ -97,14 +97,14 @@ private slots:
     {
         SetOpenUrlFunction({});
         fWindow.reset();
-        fForm.reset();
+        fShell.reset();
         fHome.reset();
         fClock.reset();
     }
 
     void frameAndControls()
     {
-        TAlertForm window;
+        TAlertForm window(fShell->WindowHost());
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Alerts"));
         QCOMPARE(window.FormTitle(), QString("  Alerts"));
         QCOMPARE(window.ClientSize(), QSize(500, 259));
@@ -127,8 +127,8 @@ private slots:
         TAlertForm &window = ShowWindow();
         QCOMPARE(Calls(before), QStringList({"GetUserID", "GetTimedTasks"}));
         QCOMPARE(Lines(), QStringList({"<*PRG*>Deadline only", "<*OLD*>Started", "<*ALR*>Team meeting"}));
-        QVERIFY(fForm->LocalState->VisitedAlertIDList.contains("201"));
-        QCOMPARE(fForm->SystrayState(), ssAlertEvent);
+        QVERIFY(fShell->LocalState()->VisitedAlertIDList.contains("201"));
+        QCOMPARE(fShell->SystrayState(), ssAlertEvent);
         QCOMPARE(List()->visualItemRect(List()->item(1)).height(), 20);
         QVERIFY(window.ClockTimer->isActive());
         QVERIFY(!window.ClockTimer_Compact->isActive());
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(Calls(before), QStringList({"SetTaskDone(201,true)", "GetTimedTasks"}));
         QCOMPARE(Lines(),
                  QStringList({"<*PRG*>Deadline only", "<*OLD*>Started", "<*LIN*>", "<*DON*>Team meeting"}));
-        QVERIFY(!fForm->LocalState->VisitedAlertIDList.contains("201"));
+        QVERIFY(!fShell->LocalState()->VisitedAlertIDList.contains("201"));
         List()->item(3)->setSelected(true);
         List()->setCurrentRow(3);
         fWindow->grab().save(ZN_SCREENSHOT_DIR "/alerts-done.png");
@@ -199,9 +199,9 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, message);
         TAlertForm &window = ShowWindow();
-        for (int i = 0; i < fForm->VelkoAlertList->Count(); ++i) {
-            if (fForm->VelkoAlertList->GetTask(i)->ID() == 201)
-                fForm->VelkoAlertList->GetTask(i)->SetDelegatedBy("Béla Kovács");
+        for (int i = 0; i < fShell->AlertList()->Count(); ++i) {
+            if (fShell->AlertList()->GetTask(i)->ID() == 201)
+                fShell->AlertList()->GetTask(i)->SetDelegatedBy("Béla Kovács");
         }
         window.RefreshAlertList(true);
         QCOMPARE(List()->item(2)->text().right(16), QString(" - [Béla Kovács]"));
@@ -268,13 +268,13 @@ private slots:
         TAlertForm &window = ShowWindow();
         ClickPicture(window.IMStayOnTop_off);
         QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(fForm->Config->AlertFormStayOnTop());
+        QVERIFY(fShell->Config()->AlertFormStayOnTop());
         QVERIFY(window.IMStayOnTop_on->isVisible() && !window.IMStayOnTop_off->isVisible());
         QVERIFY(window.isVisible());
 
         ClickPicture(window.IMStayOnTop_on);
         QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
-        QVERIFY(!fForm->Config->AlertFormStayOnTop());
+        QVERIFY(!fShell->Config()->AlertFormStayOnTop());
         QVERIFY(!window.IMStayOnTop_on->isVisible() && window.IMStayOnTop_off->isVisible());
     }
 
@@ -287,8 +287,8 @@ private slots:
         QCOMPARE(window.ClientSize(), QSize(320, 194));
         QCOMPARE(List()->geometry(), QRect(4, 34, 309, 153));
         QCOMPARE(window.pos(), at);
-        QCOMPARE(QPoint(fForm->Config->AlertFormLeft(), fForm->Config->AlertFormTop()), at);
-        QVERIFY(fForm->Config->AlertFormCompactView());
+        QCOMPARE(QPoint(fShell->Config()->AlertFormLeft(), fShell->Config()->AlertFormTop()), at);
+        QVERIFY(fShell->Config()->AlertFormCompactView());
         QCOMPARE(window.FormTitle(), "  " + fClock->CurrentDateTime().time().toString("H:mm"));
         QCOMPARE(window.LaFormTitle->toolTip(), QString("Current time"));
         QVERIFY(!window.LaTime->isVisible());
@@ -320,13 +320,13 @@ private slots:
         window.move(40, 50);
         QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
         QTRY_VERIFY(!window.isVisible());
-        QCOMPARE(QPoint(fForm->Config->AlertFormLeft(), fForm->Config->AlertFormTop()), QPoint(40, 50));
+        QCOMPARE(QPoint(fShell->Config()->AlertFormLeft(), fShell->Config()->AlertFormTop()), QPoint(40, 50));
         window.move(0, 0);
         window.show();
         QCOMPARE(window.pos(), QPoint(40, 50));
         window.hide();
 
-        fForm->Config->SetAlertOnScreenCenter(true);
+        fShell->Config()->SetAlertOnScreenCenter(true);
         window.show();
         probe.resize(window.size());
         SetScreenCenter(&probe);
@@ -336,7 +336,7 @@ private slots:
 private:
     TAlertForm &ShowWindow()
     {
-        fWindow = std::make_unique<TAlertForm>();
+        fWindow = std::make_unique<TAlertForm>(fShell->WindowHost());
         fWindow->show();
         if (!QTest::qWaitFor([this] { return List()->count() == 3; }, 5000))
             qFatal("the alerts window was not filled");
@@ -357,8 +357,8 @@ private:
 
     QDateTime TaskDue(int id) const
     {
-        for (int i = 0; i < fForm->VelkoAlertList->Count(); ++i) {
-            const TVelkoTask *task = fForm->VelkoAlertList->GetTask(i);
+        for (int i = 0; i < fShell->AlertList()->Count(); ++i) {
+            const TVelkoTask *task = fShell->AlertList()->GetTask(i);
             if (task->ID() == id)
                 return ToQDateTime(task->DueDate());
         }
@@ -368,7 +368,7 @@ private:
     ModalWatchdog fWatchdog;
     std::unique_ptr<FakeClock> fClock;
     std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TMainForm> fForm;
+    std::unique_ptr<TShell> fShell;
     std::unique_ptr<TAlertForm> fWindow;
     QStringList fOpened;
 };

@@ -70,7 +70,7 @@ QList<int> TickedRows(const QListWidget *list)
     return rows;
 }
 
-// The log list ids of the main form's events, in list order.
+// The log list ids of the program's events, in list order.
 QStringList EventIds(const TVelkoLogList &logs)
 {
     QStringList ids;
@@ -93,19 +93,19 @@ private slots:
     }
     void cleanupTestCase() { gService.reset(); }
 
-    // A signed-in main form whose watcher stays quiet, and pages opened only on record.
+    // A signed-in shell whose watcher stays quiet, and pages opened only on record.
     void init()
     {
         gService->Control("reset");
         ClearEndRequest();
         fHome = std::make_unique<ScopedHome>();
         fHome->WriteSettings(kUser, kPassword);
-        fForm = std::make_unique<TMainForm>();
-        fForm->FormCreate();
+        fShell = std::make_unique<TShell>();
+        fShell->FormCreate();
         QTest::qWait(150); // the start timer's tick starts the watcher
-        fForm->LogCheckTimer->stop();
-        fForm->AlertCheckTimer->stop();
-        fForm->Config->SetFadeInOutEnabled(false); // the frame's own test covers fading
+        fShell->Watchers()->LogCheckTimer()->stop();
+        fShell->Watchers()->AlertCheckTimer()->stop();
+        fShell->Config()->SetFadeInOutEnabled(false); // the frame's own test covers fading
         fOpened.clear();
         SetOpenUrlFunction([this](const QString &url) { fOpened.append(url); });
     }
@@ -113,13 +113,13 @@ private slots:
     {
         SetOpenUrlFunction({});
         fWindow.reset();
-        fForm.reset();
+        fShell.reset();
         fHome.reset();
     }
 
     void frameAndControls()
     {
-        TLogListForm window;
+        TLogListForm window(fShell->WindowHost());
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Log list"));
         QCOMPARE(window.FormTitle(), QString("Log list"));
         QCOMPARE(window.ClientSize(), QSize(500, 259));
@@ -133,17 +133,17 @@ private slots:
     // twice), then the list that records the user's view; the lines unticked, 20 pixels high.
     void showingListsCountsAndRecordsTheView()
     {
-        TVelkoLogList &logs = *fForm->VelkoLogList;
-        logs.Apply(fForm->ServiceWorker->Wait(logs.FetchJob()));
+        TVelkoLogList &logs = *fShell->LogList();
+        logs.Apply(fShell->ServiceWorker()->Wait(logs.FetchJob()));
         const QStringList ids = EventIds(logs);
         QCOMPARE(ids.size(), 4);
-        fForm->LocalState->LogIDList = {ids[2]};
+        fShell->LocalState()->LogIDList = {ids[2]};
         const qsizetype before = RequestCount();
 
         TLogListForm &window = ShowWindow();
 
         QCOMPARE(Calls(before), QStringList({"GetUserID", "GetLogs(false)", "GetLogs(true)"}));
-        QCOMPARE(fForm->LocalState->LogIDList, QStringList({ids[2], ids[0], ids[1], ids[3]}));
+        QCOMPARE(fShell->LocalState()->LogIDList, QStringList({ids[2], ids[0], ids[1], ids[3]}));
         QStringList texts;
         for (int row = 0; row < List()->count(); ++row)
             texts.append(List()->item(row)->text());
@@ -162,7 +162,7 @@ private slots:
     void ticksAndClosing()
     {
         TLogListForm &window = ShowWindow();
-        const QStringList ids = fForm->LocalState->LogIDList;
+        const QStringList ids = fShell->LocalState()->LogIDList;
         QSignalSpy visibility(&window, &TFramedForm::VisibilityChanged);
         qsizetype before = RequestCount();
         Toggle(List(), 1);
@@ -174,7 +174,7 @@ private slots:
         QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
         QTRY_VERIFY(!window.isVisible());
         QTRY_COMPARE(Calls(before), QStringList({"DeleteReadLogs", "GetUserID", "GetLogs(false)"}));
-        QCOMPARE(fForm->LocalState->LogIDList, QStringList({ids[0], ids[2]}));
+        QCOMPARE(fShell->LocalState()->LogIDList, QStringList({ids[0], ids[2]}));
         QCOMPARE(visibility.count(), 1);
     }
 
@@ -194,19 +194,19 @@ private slots:
         QCOMPARE(List()->count(), 4);
     }
 
-    // After the main form's list was reloaded in another order and with another event, a line's tick and
+    // After the program's list was reloaded in another order and with another event, a line's tick and
     // double click still mean the event the line was built from.
     void lineKeepsItsEventAfterAReload()
     {
         ShowWindow();
-        const int shownId = fForm->VelkoLogList->GetLog(0)->ID();
+        const int shownId = fShell->LogList()->GetLog(0)->ID();
         gService->Control("log-event",
                           {{"user", kUser}, {"logClass", 1}, {"changeType", 1}, {"taskTitle", "New one"}});
-        TLogListFetch reloaded = fForm->ServiceWorker->Wait(fForm->VelkoLogList->FetchJob());
+        TLogListFetch reloaded = fShell->ServiceWorker()->Wait(fShell->LogList()->FetchJob());
         std::reverse(reloaded.Answer->LogList.begin(), reloaded.Answer->LogList.end());
-        fForm->VelkoLogList->Apply(reloaded);
-        QCOMPARE(fForm->VelkoLogList->Count(), 5);
-        QVERIFY(fForm->VelkoLogList->GetLog(0)->ID() != shownId);
+        fShell->LogList()->Apply(reloaded);
+        QCOMPARE(fShell->LogList()->Count(), 5);
+        QVERIFY(fShell->LogList()->GetLog(0)->ID() != shownId);
 
         const qsizetype before = RequestCount();
         Toggle(List(), 0);
@@ -273,7 +273,7 @@ private:
     // The window shown, its first list filled.
     TLogListForm &ShowWindow()
     {
-        fWindow = std::make_unique<TLogListForm>();
+        fWindow = std::make_unique<TLogListForm>(fShell->WindowHost());
         fWindow->show();
         if (!QTest::qWaitFor([this] { return List()->count() == 4; }, 5000))
             qFatal("the log list window was not filled");
@@ -283,7 +283,7 @@ private:
 
     ModalWatchdog fWatchdog; // a window no one answers fails the test instead of holding it
     std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TMainForm> fForm;
+    std::unique_ptr<TShell> fShell;
     std::unique_ptr<TLogListForm> fWindow;
     QStringList fOpened;
 };

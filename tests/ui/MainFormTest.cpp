@@ -1,4 +1,4 @@
-// The main form: the first sign-in's outcomes, stopping during start-up, the first start, Exit, the
+// The shell: the first sign-in's outcomes, stopping during start-up, the first start, Exit, the
 // connection monitor with its balloons, the balloon tips and the application-wide error report.
 
 #include "ModalWatchdog.h"
@@ -123,16 +123,16 @@ private slots:
         if (!control.isEmpty())
             gService->Control(control, {{"operation", "GetUserID"}, {"code", code}, {"text", "scripted"}});
         DialogScript script(answers);
-        TMainForm form;
-        form.FormCreate();
+        TShell shell;
+        shell.FormCreate();
 
         QVERIFY2(DialogsMatch(script.Seen, dialogs), qPrintable(Kinds(script.Seen)));
-        QCOMPARE(form.Stopped(), stopped);
-        QCOMPARE(form.DisconnectedState(), disconnected);
+        QCOMPARE(shell.Stopped(), stopped);
+        QCOMPARE(shell.DisconnectedState(), disconnected);
         if (code == 2)
             QCOMPARE(script.Seen.value(0).MoreInformation, QString("scripted (1.0.0-beta)"));
         QTest::qWait(150); // the start timer's tick
-        QTRY_COMPARE_WITH_TIMEOUT(form.TrayIconHandler->isVisible(), !stopped, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(shell.Tray().Icon()->isVisible(), !stopped, 3000);
     }
 
     // A newer version at start-up: Cancel ends the program; a download whose upgrader cannot be trusted (no
@@ -164,17 +164,18 @@ private slots:
             {"files", QJsonArray{QJsonObject{{"name", "ZentrioUpgrade.exe"}, {"content", "x"}}}}};
         QCOMPARE(gService->Control("upgrade", upgrade).value("ok").toBool(), true);
         DialogScript script(answers);
-        TMainForm form;
-        form.FormCreate();
+        TShell shell;
+        shell.FormCreate();
         QVERIFY2(DialogsMatch(script.Seen, dialogs), qPrintable(Kinds(script.Seen)));
         QCOMPARE(script.Seen.last().MoreInformation, reason);
-        QVERIFY(form.Stopped());
+        QVERIFY(shell.Stopped());
         QTest::qWait(150);
-        QVERIFY(!form.TrayIconHandler->isVisible());
+        QVERIFY(!shell.Tray().Icon()->isVisible());
     }
 
     // A first start: defaults written, the old product's entry removed once and the program's own made, the
-    // welcome, both signals set, then the login window; cancelling it ends the start-up without a tray icon or any state file.
+    // welcome, both signals set, then the login window; cancelling it ends the start-up without a tray icon
+    // or any state file.
     void firstStartThenCancelledLogin()
     {
         QDir().mkpath(AutostartFolder());
@@ -184,18 +185,18 @@ private slots:
 
         {
             DialogScript script({mrOk, QDialog::Rejected});
-            TMainForm form;
-            form.FormCreate();
+            TShell shell;
+            shell.FormCreate();
             QVERIFY2(
                 DialogsMatch(script.Seen, {"TMessageForm:Welcome in the Zentrio Notifier! Before you start",
                                            "TUserLoginForm:"}),
                 qPrintable(Kinds(script.Seen)));
-            QVERIFY(form.Stopped());
+            QVERIFY(shell.Stopped());
             QVERIFY(DialogsCancelled());
             QVERIFY(!ShowMessage(mtError, "after the stop")); // closes at once as cancelled
             QTest::qWait(150);
-            QVERIFY(!form.TrayIconHandler->isVisible());
-            form.MiExitClick(); // even an Exit now writes nothing
+            QVERIFY(!shell.Tray().Icon()->isVisible());
+            shell.Exit(); // even an Exit now writes nothing
         }
         QVERIFY(!QFile::exists(AutostartEntryPath("velkoNotifier")));
         QVERIFY(QFile::exists(AutostartEntryPath("ZentrioNotifier")));
@@ -218,8 +219,8 @@ private slots:
         QDir().mkpath(fHome->UserFile("velkoNotifier.ini")); // a folder where the settings file belongs
         {
             DialogScript script({mrOk, QDialog::Rejected});
-            TMainForm form;
-            form.FormCreate();
+            TShell shell;
+            shell.FormCreate();
             QVERIFY2(
                 DialogsMatch(script.Seen, {"TMessageForm:The file " + fHome->UserFile("velkoNotifier.ini") +
                                                " cannot be read: it is a folder.",
@@ -239,13 +240,13 @@ private slots:
         file.write(statusLog);
         file.close();
         DialogScript second({mrOk});
-        TMainForm form;
-        form.FormCreate();
+        TShell shell;
+        shell.FormCreate();
         QVERIFY2(DialogsMatch(second.Seen, {"TMessageForm:The file " + fHome->UserFile("StatusLogData.dat") +
                                             " cannot be read: line 1 cannot be read."}),
                  qPrintable(Kinds(second.Seen)));
-        QVERIFY(!form.Stopped());
-        form.MiExitClick();
+        QVERIFY(!shell.Stopped());
+        shell.Exit();
         const QStringList kept = QDir(QFileInfo(fHome->UserFile("x")).path())
                                      .entryList({"StatusLogData.dat.unreadable-*"}, QDir::Files);
         QCOMPARE(kept.size(), 1);
@@ -268,16 +269,16 @@ private slots:
         QFETCH(int, oldIds);
         QFETCH(int, written);
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        form.FormCreate();
-        QVERIFY(!form.Stopped());
+        TShell shell;
+        shell.FormCreate();
+        QVERIFY(!shell.Stopped());
         QTest::qWait(150);
         for (int i = 0; i < oldIds; ++i)
-            form.LocalState->LogIDList.append(
+            shell.LocalState()->LogIDList.append(
                 DateToIDString(EncodeDateTime(QDate(2020, 1, 1), QTime(10, 0)) + i));
-        form.LocalState->LogIDList.append(DateToIDString(Now()));
-        form.LocalState->VisitedAlertIDList = {"305"};
-        form.MiExitClick();
+        shell.LocalState()->LogIDList.append(DateToIDString(Now()));
+        shell.LocalState()->VisitedAlertIDList = {"305"};
+        shell.Exit();
 
         QFile ids(fHome->UserFile("LogIDList.dat"));
         QVERIFY(ids.open(QIODevice::ReadOnly));
@@ -295,27 +296,27 @@ private slots:
         qputenv("ZENTRIO_CHECK_SECONDS", "1");
         const auto restore = qScopeGuard([] { qunsetenv("ZENTRIO_CHECK_SECONDS"); });
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        form.FormCreate();
+        TShell shell;
+        shell.FormCreate();
         QTest::qWait(150);
-        QVERIFY(!form.DisconnectedState());
-        form.SetSystrayData(ssRedLogEvent);
+        QVERIFY(!shell.DisconnectedState());
+        shell.SetSystrayData(ssRedLogEvent);
         // The alert watcher's tick with no lead time: the connection check and a list that raises nothing
         // (the log watcher's would count events too).
-        form.Config->SetAlertBefore(0);
-        form.LogCheckTimer->stop();
-        form.AlertCheckTimer->start(50);
-        QSignalSpy balloons(&form, &TMainForm::TrayBalloonShown);
+        shell.Config()->SetAlertBefore(0);
+        shell.Watchers()->LogCheckTimer()->stop();
+        shell.Watchers()->AlertCheckTimer()->start(50);
+        QSignalSpy balloons(&shell.Tray(), &TTrayIcon::BalloonShown);
 
         gService->Control("drop", {{"operation", "GetUserID"}});
         QVERIFY(balloons.wait(5000));
         QCOMPARE(balloons.takeFirst(),
                  QVariantList({"Zentrio Notifier - Warning", "Connection state changed!"}));
-        QVERIFY(form.DisconnectedState());
-        QCOMPARE(form.SystrayState(), ssDefault);
-        QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio Notifier 2.3.01 - (Disconnected)"));
-        QVERIFY(ShowsPicture(form.TrayIconHandler->icon(), ":/tray/disconnected.png"));
-        QCOMPARE(form.AlertCheckTimer->interval(), 1000);
+        QVERIFY(shell.DisconnectedState());
+        QCOMPARE(shell.SystrayState(), ssDefault);
+        QCOMPARE(shell.Tray().Icon()->toolTip(), QString("Zentrio Notifier 2.3.01 - (Disconnected)"));
+        QVERIFY(ShowsPicture(shell.Tray().Icon()->icon(), ":/tray/disconnected.png"));
+        QCOMPARE(shell.Watchers()->AlertCheckTimer()->interval(), 1000);
         QTest::qWait(2300); // two more ticks, both aborted quietly
         QCOMPARE(balloons.size(), 0);
 
@@ -323,8 +324,8 @@ private slots:
         QVERIFY(balloons.wait(5000));
         QCOMPARE(balloons.takeFirst(),
                  QVariantList({"Zentrio Notifier - Information", "Connection state changed!"}));
-        QVERIFY(!form.DisconnectedState());
-        QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio Notifier 2.3.01"));
+        QVERIFY(!shell.DisconnectedState());
+        QCOMPARE(shell.Tray().Icon()->toolTip(), QString("Zentrio Notifier 2.3.01"));
     }
 
     // The service starts to expect another protocol version while the program runs. Both watchers keep
@@ -335,10 +336,10 @@ private slots:
         qputenv("ZENTRIO_CHECK_SECONDS", "1");
         const auto restore = qScopeGuard([] { qunsetenv("ZENTRIO_CHECK_SECONDS"); });
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        form.FormCreate();
+        TShell shell;
+        shell.FormCreate();
         QTest::qWait(150);
-        QVERIFY(!form.DisconnectedState());
+        QVERIFY(!shell.DisconnectedState());
 
         gService->Control("response-code", {{"operation", "GetUserID"}, {"code", 2}, {"text", "scripted"}});
         int most = 0;
@@ -361,10 +362,10 @@ private slots:
             }
         });
         reader.start(20);
-        form.LogCheckTimer->start(50);
-        form.AlertCheckTimer->start(50);
+        shell.Watchers()->LogCheckTimer()->start(50);
+        shell.Watchers()->AlertCheckTimer()->start(50);
 
-        QTRY_VERIFY_WITH_TIMEOUT(form.Stopped(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(shell.Stopped(), 8000);
         QVERIFY(notice);
         QCOMPARE(most, 1);
     }
@@ -375,17 +376,17 @@ private slots:
     void stalledCheckKeepsTheWindowsResponsive()
     {
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        StartWithWatchersStopped(form);
+        TShell shell;
+        StartWithWatchersStopped(shell);
         gService->Control("drop", {{"operation", "GetUserID"}});
-        CheckConnection(form, false, false);
-        QVERIFY(form.MiCheckConnection->isVisible());
+        CheckConnection(shell, false);
+        QVERIFY(shell.Tray().Action(TTrayCommand::CheckConnection)->isVisible());
         gService->Control("reset");
         gService->Control("stall", {{"operation", "GetUserID"}, {"seconds", 0}});
 
-        form.LogCheckTimerTimer();
-        form.MiCheckConnectionClick();
-        QVERIFY(!form.MiCheckConnection->isEnabled());
+        shell.Watchers()->LogCheckTick();
+        shell.Tray().Action(TTrayCommand::CheckConnection)->trigger();
+        QVERIFY(!shell.Tray().Action(TTrayCommand::CheckConnection)->isEnabled());
         QVERIFY(QGuiApplication::overrideCursor());
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         qint64 longestGap = 0;
@@ -396,8 +397,8 @@ private slots:
         ticker.start(10);
         for (int i = 0; i < 3; ++i) {
             QTest::qWait(300);
-            form.LogCheckTimerTimer();
-            form.MiCheckConnectionClick();
+            shell.Watchers()->LogCheckTick();
+            shell.Tray().Action(TTrayCommand::CheckConnection)->trigger();
         }
         ticker.stop();
         QVERIFY2(longestGap < 100, qPrintable(QString::number(longestGap)));
@@ -406,32 +407,32 @@ private slots:
         // only the click's queued check: the later ticks and clicks were not queued at all.
         gService->Control("reset");
         QTRY_VERIFY(!QGuiApplication::overrideCursor()); // the click's check came back
-        QVERIFY(!form.DisconnectedState());
+        QVERIFY(!shell.DisconnectedState());
         QTest::qWait(200);
         int checks = 0;
         for (const FakeRequest &request : gService->Requests())
             checks += request.Operation == "GetUserID";
         QCOMPARE(checks, 1);
-        QVERIFY(!form.DisconnectedState());
+        QVERIFY(!shell.DisconnectedState());
     }
 
     // Exit while a check hangs: the call is aborted, the state files are written, and it is over within 2 s.
     void exitDuringAStalledCheck()
     {
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        form.FormCreate();
+        TShell shell;
+        shell.FormCreate();
         QTest::qWait(150);
         gService->Control("stall", {{"operation", "GetUserID"}, {"seconds", 0}});
-        form.LogCheckTimerTimer();
+        shell.Watchers()->LogCheckTick();
         QTest::qWait(300);
         QElapsedTimer timer;
         timer.start();
-        form.MiExitClick();
+        shell.Exit();
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(QFile::exists(fHome->UserFile("LogIDList.dat")));
         QVERIFY(QFile::exists(fHome->UserFile("StatusLogData.dat")));
-        QVERIFY(form.ServiceWorker->Stopped());
+        QVERIFY(shell.ServiceWorker()->Stopped());
         gService->Control("reset");
         ClearEndRequest();
     }
@@ -440,20 +441,20 @@ private slots:
     void zeroIntervalStopsTheWatcher()
     {
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        form.FormCreate();
+        TShell shell;
+        shell.FormCreate();
         QTest::qWait(150);
-        form.Config->SetLogCheckInterval(0);
-        form.Config->SetAlertCheckInterval(0);
-        form.LogCheckTimerTimer();
-        form.AlertCheckTimerTimer();
-        form.FormActivate();
-        QVERIFY(!form.LogCheckTimer->isActive());
-        QVERIFY(!form.AlertCheckTimer->isActive());
-        form.Config->SetLogCheckInterval(1);
-        form.LogCheckTimerTimer();
-        form.LogCheckTimer->start();
-        QCOMPARE(form.LogCheckTimer->interval(), 60000);
+        shell.Config()->SetLogCheckInterval(0);
+        shell.Config()->SetAlertCheckInterval(0);
+        shell.Watchers()->LogCheckTick();
+        shell.Watchers()->AlertCheckTick();
+        shell.FormActivate();
+        QVERIFY(!shell.Watchers()->LogCheckTimer()->isActive());
+        QVERIFY(!shell.Watchers()->AlertCheckTimer()->isActive());
+        shell.Config()->SetLogCheckInterval(1);
+        shell.Watchers()->LogCheckTick();
+        shell.Watchers()->LogCheckTimer()->start();
+        QCOMPARE(shell.Watchers()->LogCheckTimer()->interval(), 60000);
     }
 
     // The log watcher's tick: the listed unseen events are new once (red, the balloon with their number); the
@@ -463,28 +464,28 @@ private slots:
     {
         fHome->WriteSettings(kUser, kPassword);
         {
-            TMainForm form;
-            StartWithWatchersStopped(form);
-            QSignalSpy shown(&form, &TMainForm::TrayBalloonShown);
-            form.LogCheckTimerTimer();
+            TShell shell;
+            StartWithWatchersStopped(shell);
+            QSignalSpy shown(&shell.Tray(), &TTrayIcon::BalloonShown);
+            shell.Watchers()->LogCheckTick();
             QVERIFY(shown.wait(5000));
             QCOMPARE(shown.takeFirst(), QVariantList({"Zentrio Notifier", "New log event(s): 4"}));
-            QCOMPARE(form.SystrayState(), ssRedLogEvent);
-            QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio - New log event, click to view it."));
+            QCOMPARE(shell.SystrayState(), ssRedLogEvent);
+            QCOMPARE(shell.Tray().Icon()->toolTip(), QString("Zentrio - New log event, click to view it."));
 
-            form.LogCheckTimerTimer();
-            form.ServiceWorker->Wait([](TSystrayCommunicator &) {}); // applied after the tick's outcome
+            shell.Watchers()->LogCheckTick();
+            shell.ServiceWorker()->Wait([](TSystrayCommunicator &) {}); // applied after the tick's outcome
             QCOMPARE(shown.size(), 0);
-            QCOMPARE(form.SystrayState(), ssRedLogEvent);
-            form.MiExitClick();
+            QCOMPARE(shell.SystrayState(), ssRedLogEvent);
+            shell.Exit();
         }
         ClearEndRequest();
         gService->Control("log-event",
                           {{"user", kUser}, {"logClass", 1}, {"changeType", 1}, {"taskTitle", "New one"}});
-        TMainForm form;
-        StartWithWatchersStopped(form);
-        QSignalSpy shown(&form, &TMainForm::TrayBalloonShown);
-        form.LogCheckTimerTimer();
+        TShell shell;
+        StartWithWatchersStopped(shell);
+        QSignalSpy shown(&shell.Tray(), &TTrayIcon::BalloonShown);
+        shell.Watchers()->LogCheckTick();
         QVERIFY(shown.wait(5000));
         QCOMPARE(shown.takeFirst(), QVariantList({"Zentrio Notifier", "New log event(s): 1"}));
     }
@@ -494,35 +495,35 @@ private slots:
     void alertWatcherAnnouncesATaskOnce()
     {
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        StartWithWatchersStopped(form);
-        form.Config->SetAlertBefore(30); // task 201 is due in 12 minutes
+        TShell shell;
+        StartWithWatchersStopped(shell);
+        shell.Config()->SetAlertBefore(30); // task 201 is due in 12 minutes
 
-        form.AlertCheckTimerTimer();
-        QTRY_COMPARE(form.SystrayState(), ssAlertEvent);
-        QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio - New alert, click to view it."));
-        QVERIFY(form.AlertForm && form.AlertForm->isVisible());
-        QTRY_VERIFY(form.LocalState->VisitedAlertIDList.contains("201"));
+        shell.Watchers()->AlertCheckTick();
+        QTRY_COMPARE(shell.SystrayState(), ssAlertEvent);
+        QCOMPARE(shell.Tray().Icon()->toolTip(), QString("Zentrio - New alert, click to view it."));
+        QVERIFY(shell.Windows().AlertForm() && shell.Windows().AlertForm()->isVisible());
+        QTRY_VERIFY(shell.LocalState()->VisitedAlertIDList.contains("201"));
 
-        QSignalSpy opened(&form, &TMainForm::WindowRequested);
-        form.AlertCheckTimerTimer();
-        form.ServiceWorker->Wait([](TSystrayCommunicator &) {}); // applied after the tick's outcome
+        QSignalSpy opened(&shell.Windows(), &TMainForm::WindowRequested);
+        shell.Watchers()->AlertCheckTick();
+        shell.ServiceWorker()->Wait([](TSystrayCommunicator &) {}); // applied after the tick's outcome
         QCOMPARE(opened.size(), 0);
-        QCOMPARE(form.SystrayState(), ssAlertEvent); // the visible window keeps showing the alert
+        QCOMPARE(shell.SystrayState(), ssAlertEvent); // the visible window keeps showing the alert
     }
 
     // A failed check leaves its caller at once when asked to, and reports the failure when asked to.
     void checkOptions()
     {
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        form.FormCreate();
+        TShell shell;
+        shell.FormCreate();
         gService->Control("response-code", {{"operation", "GetUserID"}, {"code", 1}, {"text", "refused"}});
-        QVERIFY_THROWS_EXCEPTION(TSilentAbort, CheckConnection(form, false, true));
-        QVERIFY(form.DisconnectedState());
+        QVERIFY(!CheckConnection(shell, false));
+        QVERIFY(shell.DisconnectedState());
 
         DialogScript script({mrOk});
-        form.MiCheckConnectionClick();
+        shell.Tray().Action(TTrayCommand::CheckConnection)->trigger();
         QTRY_COMPARE(script.Seen.size(), 1);
         QCOMPARE(script.Seen[0].Text, QString("Failed to communicate with the Zentrio server!"));
         QCOMPARE(script.Seen[0].MoreInformation, QString("refused"));
@@ -531,17 +532,17 @@ private slots:
     void proxyHandOver()
     {
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        form.FormCreate();
-        form.Config->SetProxyServer("proxy.example");
-        form.Config->SetProxyPort(3128);
-        form.Config->SetProxyEnabled(true);
-        form.UpdateProxySettings();
+        TShell shell;
+        shell.FormCreate();
+        shell.Config()->SetProxyServer("proxy.example");
+        shell.Config()->SetProxyPort(3128);
+        shell.Config()->SetProxyEnabled(true);
+        shell.UpdateProxySettings();
         const auto proxy = [](TSystrayCommunicator &client) { return client.Proxy(); };
-        QCOMPARE(form.ServiceWorker->Wait(proxy), QString("proxy.example:3128"));
-        form.Config->SetProxyEnabled(false);
-        form.UpdateProxySettings();
-        QCOMPARE(form.ServiceWorker->Wait(proxy), QString());
+        QCOMPARE(shell.ServiceWorker()->Wait(proxy), QString("proxy.example:3128"));
+        shell.Config()->SetProxyEnabled(false);
+        shell.UpdateProxySettings();
+        QCOMPARE(shell.ServiceWorker()->Wait(proxy), QString());
     }
 
     // Width above 199 is taken, anything else gives 600; afterwards the balloon is set to 600 again.
@@ -560,24 +561,25 @@ private slots:
         QFETCH(int, asked);
         QFETCH(int, shown);
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        form.FormCreate();
+        TShell shell;
+        shell.FormCreate();
         const QString longText = QString("word ").repeated(200);
-        form.ShowInformationBalloonPos("Title", longText, 100, 100, itWarning, asked);
-        QCOMPARE(form.InformationBalloon->width(), shown);
-        QCOMPARE(form.InformationBalloon->MaxTipWidth, 600);
-        form.ShowInformationBalloon("Title", QStringList{longText}, form.PmMain, itInformation, asked);
-        QCOMPARE(form.InformationBalloon->width(), shown);
-        QCOMPARE(form.InformationBalloon->MaxTipWidth, 600);
+        shell.Windows().ShowInformationBalloon({"Title", longText, itWarning, nullptr, {100, 100}, asked});
+        QCOMPARE(shell.Windows().InformationBalloon()->width(), shown);
+        QCOMPARE(shell.Windows().InformationBalloon()->MaxTipWidth, 600);
+        shell.Windows().ShowInformationBalloon(
+            {"Title", longText, itInformation, shell.Tray().Menu(), {}, asked});
+        QCOMPARE(shell.Windows().InformationBalloon()->width(), shown);
+        QCOMPARE(shell.Windows().InformationBalloon()->MaxTipWidth, 600);
     }
 
     // Start-up's set-up of the balloon, and what each information type does to its icon.
     void balloonTipSetupAndIcons()
     {
         fHome->WriteSettings(kUser, kPassword);
-        TMainForm form;
-        form.FormCreate();
-        TBalloonTip *tip = form.InformationBalloon;
+        TShell shell;
+        shell.FormCreate();
+        TBalloonTip *tip = shell.Windows().InformationBalloon();
         QCOMPARE(tip->AutoCloseMode, acAutoCalc);
         QCOMPARE(tip->TimeOut, 5000);
         QCOMPARE(tip->BackGroundColor, QColor(245, 245, 245));
@@ -588,7 +590,8 @@ private slots:
         } cases[] = {{itWarning, bWarning}, {itOK, bWarning}, {itError, bError},
                      {itNone, bNoIcon},     {itOK, bNoIcon},  {itInformation, bInfo}};
         for (const auto &c : cases) {
-            form.ShowInformationBalloonPos("T", "line one\r\nline two\n", 50, 50, c.type);
+            shell.Windows().ShowInformationBalloon(
+                {"T", "line one\r\nline two\n", c.type, nullptr, {50, 50}, 0});
             QCOMPARE(tip->BalloonIcon, c.icon);
         }
         QCOMPARE(tip->Prompt, QStringList({"line one", "line two"}));

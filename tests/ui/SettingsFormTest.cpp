@@ -1,4 +1,4 @@
-// The settings window against a signed-in main form and the fake service: filling the controls writes
+// The settings window against a signed-in shell and the fake service: filling the controls writes
 // nothing; every change is in the settings file at once; the alert timer, the autostart entry and the
 // language override follow their controls; the signal buttons; the desktop's proxy; "Check updates"; closing
 // hands the credentials and the proxy to the service worker; the environment's hosts never reach the file.
@@ -79,16 +79,16 @@ private slots:
     }
     void cleanupTestCase() { gService.reset(); }
 
-    // A signed-in main form whose watchers stay quiet; no real file dialog ever opens.
+    // A signed-in shell whose watchers stay quiet; no real file dialog ever opens.
     void init()
     {
         gService->Control("reset");
         ClearEndRequest();
         fHome = std::make_unique<ScopedHome>();
         fHome->WriteSettings(kUser, kPassword);
-        fForm = std::make_unique<TMainForm>();
-        StartWithWatchersStopped(*fForm);
-        fForm->Config->SetFadeInOutEnabled(false); // the frame's own test covers fading
+        fShell = std::make_unique<TShell>();
+        StartWithWatchersStopped(*fShell);
+        fShell->Config()->SetFadeInOutEnabled(false); // the frame's own test covers fading
         fDialogTitles.clear();
         fChosenSound.clear();
         TSettingsForm::SetOpenSoundDialog([this](QWidget *, const QString &title, const QString &) {
@@ -102,7 +102,7 @@ private slots:
     {
         const QByteArray ini = IniBytes();
         TSettingsForm::SetOpenSoundDialog({});
-        fForm.reset();
+        fShell.reset();
         fHome.reset();
         QVERIFY(!ini.isEmpty());
         QVERIFY2(!ini.contains(gService->ServiceHost().toLatin1()), ini.constData());
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Settings"));
         QCOMPARE(window.FormTitle(), QString("Settings"));
         QCOMPARE(window.ClientSize(), QSize(297, 588));
-        QCOMPARE(fForm->MiSettings->isEnabled(), true);
+        QCOMPARE(fShell->Tray().Action(TTrayCommand::Settings)->isEnabled(), true);
         int named = 0;
         for (const QWidget *control : window.Body()->findChildren<QWidget *>()) {
             if (control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
@@ -133,11 +133,11 @@ private slots:
     // Both tabs with signals chosen, for a person to look at.
     void pictures()
     {
-        fForm->Config->SetAlertSignal("/usr/share/zentrio/alert-signal.wav");
-        fForm->Config->SetLogSignal("/usr/share/zentrio/notify.wav");
-        fForm->Config->SetProxyEnabled(true);
-        fForm->Config->SetProxyServer("proxy.example.com");
-        fForm->Config->SetProxyPort(3128);
+        fShell->Config()->SetAlertSignal("/usr/share/zentrio/alert-signal.wav");
+        fShell->Config()->SetLogSignal("/usr/share/zentrio/notify.wav");
+        fShell->Config()->SetProxyEnabled(true);
+        fShell->Config()->SetProxyServer("proxy.example.com");
+        fShell->Config()->SetProxyPort(3128);
         TSettingsForm &window = Open();
         QCOMPARE(Find<QLineEdit>("EdAlertSignal")->text(), QString("alert-signal.wav"));
         QCOMPARE(Find<QLineEdit>("EdAlertSignal")->toolTip(), QString("/usr/share/zentrio/alert-signal.wav"));
@@ -154,7 +154,7 @@ private slots:
     // change.
     void fillingWritesNothing()
     {
-        TConfig &config = *fForm->Config;
+        TConfig &config = *fShell->Config();
         config.SetAlertEnabled(false);
         config.SetLogCheckEnabled(false);
         config.SetAlertCheckInterval(7);
@@ -180,10 +180,10 @@ private slots:
 
         QCOMPARE(IniBytes(), before);
         QCOMPARE(window.ProxySettingsChanged, false);
-        QVERIFY(!fForm->AlertCheckTimer->isActive());
+        QVERIFY(!fShell->Watchers()->AlertCheckTimer()->isActive());
         QVERIFY(!QFile::exists(AutostartEntryPath("ZentrioNotifier")));
         QVERIFY(!QFile::exists(LocalesIniPath()));
-        QVERIFY(!fForm->InformationBalloon->isVisible());
+        QVERIFY(!fShell->Windows().InformationBalloon()->isVisible());
         QCOMPARE(Find<QCheckBox>("ChbAlertCheck")->isChecked(), false);
         QCOMPARE(Find<QSpinBox>("SpeAlertCheckInterval")->isEnabled(), false);
         QCOMPARE(Find<QToolButton>("BuTestAlertSignal")->isEnabled(), false);
@@ -243,7 +243,7 @@ private slots:
 
         // The password is stored encoded only.
         TypeOver(Find<QLineEdit>("EdPassword"), "new pass ");
-        QCOMPARE(fForm->Config->Password(), QString("new pass"));
+        QCOMPARE(fShell->Config()->Password(), QString("new pass"));
         QCOMPARE(IniValue("Password").size(), 40);
         QVERIFY(!IniBytes().contains("new pass"));
     }
@@ -253,15 +253,15 @@ private slots:
     {
         Open();
         auto *box = Find<QCheckBox>("ChbAlertCheck");
-        fForm->AlertCheckTimer->start();
+        fShell->Watchers()->AlertCheckTimer()->start();
         Click(box);
-        QVERIFY(!fForm->AlertCheckTimer->isActive());
+        QVERIFY(!fShell->Watchers()->AlertCheckTimer()->isActive());
         QVERIFY(!Find<QSpinBox>("SpeAlertBefore")->isEnabled());
         QVERIFY(!Find<QToolButton>("BuSelectAlertSignal")->isEnabled());
         Click(box);
-        QVERIFY(fForm->AlertCheckTimer->isActive());
+        QVERIFY(fShell->Watchers()->AlertCheckTimer()->isActive());
         QVERIFY(Find<QSpinBox>("SpeAlertBefore")->isEnabled());
-        fForm->AlertCheckTimer->stop();
+        fShell->Watchers()->AlertCheckTimer()->stop();
     }
 
     void autostartEntryFollowsTheBox()
@@ -302,13 +302,13 @@ private slots:
                        {Qt::Key_Home, "0", ""}};
         language->setFocus();
         for (const auto &choice : choices) {
-            fForm->InformationBalloon->hide();
+            fShell->Windows().InformationBalloon()->hide();
             QTest::keyClick(language, choice.key);
             QCOMPARE(IniValue("Language"), QString(choice.index));
             QCOMPARE(ReadLocaleOverride(program), QString(choice.code));
-            QVERIFY(fForm->InformationBalloon->isVisible());
-            QCOMPARE(fForm->InformationBalloon->Title, QString("Information"));
-            QCOMPARE(fForm->InformationBalloon->Prompt,
+            QVERIFY(fShell->Windows().InformationBalloon()->isVisible());
+            QCOMPARE(fShell->Windows().InformationBalloon()->Title, QString("Information"));
+            QCOMPARE(fShell->Windows().InformationBalloon()->Prompt,
                      QStringList{"Changing language settings requires program restart!"});
         }
         // "<Automatic>" is an empty code, not a missing one.
@@ -321,7 +321,7 @@ private slots:
         QTemporaryDir sounds;
         const QString bell = sounds.filePath("bell.wav");
         QFile(bell).open(QIODevice::WriteOnly);
-        fForm->Config->SetAlertSignal(QString());
+        fShell->Config()->SetAlertSignal(QString());
         Open();
         auto *edit = Find<QLineEdit>("EdAlertSignal");
         auto *test = Find<QToolButton>("BuTestAlertSignal");
@@ -419,8 +419,9 @@ private slots:
         QTest::mouseClick(Find<QPushButton>("BuClose"), Qt::LeftButton);
         QTRY_VERIFY(!window.isVisible());
         QCOMPARE(script.Seen.size(), 0);
-        QCOMPARE(fForm->ServiceWorker->Wait([](TSystrayCommunicator &client) { return client.GetUserID(); }),
-                 18);
+        QCOMPARE(
+            fShell->ServiceWorker()->Wait([](TSystrayCommunicator &client) { return client.GetUserID(); }),
+            18);
 
         // A proxy where nothing listens: the calls fail until it is switched off again.
         Open();
@@ -431,7 +432,7 @@ private slots:
         QTRY_VERIFY(!window.isVisible());
         QVERIFY(
             DialogsMatch(script.Seen, {"TMessageForm:Changing proxy settings requires program restart!"}));
-        QVERIFY(fForm->ServiceWorker->Wait(&ProbeConnection).Result != 0);
+        QVERIFY(fShell->ServiceWorker()->Wait(&ProbeConnection).Result != 0);
 
         Open();
         QTest::mouseClick(Find<QPushButton>("BuClose"), Qt::LeftButton); // no change: no notice
@@ -443,21 +444,21 @@ private slots:
         QTest::mouseClick(Find<QPushButton>("BuClose"), Qt::LeftButton);
         QTRY_VERIFY(!window.isVisible());
         QCOMPARE(script.Seen.size(), 2);
-        QCOMPARE(fForm->ServiceWorker->Wait(&ProbeConnection).Result, 0);
+        QCOMPARE(fShell->ServiceWorker()->Wait(&ProbeConnection).Result, 0);
     }
 
 private:
     TSettingsForm &Open()
     {
-        fForm->MiSettingsClick();
-        TSettingsForm *window = fForm->SettingsForm;
+        fShell->Windows().ShowWindow(TMainWindow::Settings);
+        TSettingsForm *window = fShell->Windows().SettingsForm();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
         return *window;
     }
 
     template <class T> T *Find(const char *name) const
     {
-        T *control = fForm->SettingsForm->findChild<T *>(name);
+        T *control = fShell->Windows().SettingsForm()->findChild<T *>(name);
         [&] { QVERIFY2(control, name); }();
         return control;
     }
@@ -480,7 +481,7 @@ private:
     }
 
     std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TMainForm> fForm;
+    std::unique_ptr<TShell> fShell;
     QStringList fDialogTitles;
     QString fChosenSound;
 };

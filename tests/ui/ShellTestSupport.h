@@ -1,11 +1,14 @@
 #pragma once
-// Fixtures of the main form tests: a throwaway home, settings written ahead, the fake service, and a script
+// Fixtures of the shell's tests: a throwaway home, settings written ahead, the fake service, and a script
 // that answers the modal windows the program opens.
 
 #include "FakeService.h"
 #include "UConfig.h"
 #include "UMainForm.h"
 #include "UPaths.h"
+#include "UShell.h"
+#include "UTrayIcon.h"
+#include "UWatchers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -135,19 +138,20 @@ inline QString ScenarioFile()
 inline const char *kUser = "anna";
 inline const char *kPassword = "s3cret & <pass>";
 
-// The connection check as a watcher runs it, waited for: the probe on the service worker, its outcome here.
-inline void CheckConnection(TMainForm &form, bool showInformation, bool needAbort)
+// The connection check as a watcher runs it, waited for: the probe on the service worker, its outcome here;
+// false when the caller is to leave.
+inline bool CheckConnection(TShell &shell, bool showInformation)
 {
-    form.CheckConnectedState(form.ServiceWorker->Wait(&ProbeConnection), showInformation, needAbort);
+    return shell.CheckConnectedState(shell.ServiceWorker()->Wait(&ProbeConnection), showInformation);
 }
 
 // The start-up and the start timer's tick, with both watchers stopped so that the test ticks them itself.
-inline void StartWithWatchersStopped(TMainForm &form)
+inline void StartWithWatchersStopped(TShell &shell)
 {
-    form.FormCreate();
+    shell.FormCreate();
     QTest::qWait(150);
-    form.LogCheckTimer->stop();
-    form.AlertCheckTimer->stop();
+    shell.Watchers()->LogCheckTimer()->stop();
+    shell.Watchers()->AlertCheckTimer()->stop();
 }
 
 // Same picture as a resource file.

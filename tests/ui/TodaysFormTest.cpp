@@ -116,7 +116,7 @@ private slots:
     }
     void cleanupTestCase() { gService.reset(); }
 
-    // A signed-in main form whose watchers stay quiet; the test's clock starts now.
+    // A signed-in shell whose watchers stay quiet; the test's clock starts now.
     void init()
     {
         gService->Control("reset");
@@ -124,12 +124,12 @@ private slots:
         ClearEndRequest();
         fHome = std::make_unique<ScopedHome>();
         fHome->WriteSettings(kUser, kPassword);
-        fForm = std::make_unique<TMainForm>();
-        StartWithWatchersStopped(*fForm);
-        fForm->Config->SetFadeInOutEnabled(false);
-        fForm->Config->SetLogCheckEnabled(false);
-        fForm->Config->SetTimeTrackingEnabled(false);
-        fForm->LocaleFormatSettings = HungarianFormat();
+        fShell = std::make_unique<TShell>();
+        StartWithWatchersStopped(*fShell);
+        fShell->Config()->SetFadeInOutEnabled(false);
+        fShell->Config()->SetLogCheckEnabled(false);
+        fShell->Config()->SetTimeTrackingEnabled(false);
+        fShell->SetLocaleFormatSettings(HungarianFormat());
         fOpened.clear();
         SetOpenUrlFunction([this](const QString &url) { fOpened.append(url); });
     }
@@ -137,14 +137,14 @@ private slots:
     {
         SetOpenUrlFunction({});
         fWindow.reset();
-        fForm.reset();
+        fShell.reset();
         fHome.reset();
         fClock.reset();
     }
 
     void frameAndControls()
     {
-        TTodaysForm window;
+        TTodaysForm window(fShell->WindowHost());
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Today's list"));
         QCOMPARE(window.FormTitle(), QString("Today's list"));
         QCOMPARE(window.ClientSize(), QSize(500, 309));
@@ -232,7 +232,7 @@ private slots:
     // line gets the working mark.
     void showingWithTimeTracking()
     {
-        fForm->Config->SetTimeTrackingEnabled(true);
+        fShell->Config()->SetTimeTrackingEnabled(true);
         const qsizetype before = RequestCount();
         TTodaysForm &window = ShowWindow();
         QVERIFY(Calls(before).contains("GetTasksOfFolder(2,true)"));
@@ -313,7 +313,7 @@ private slots:
     }
 
     // "Refresh list" reloads and finds the selected line again by its text; a fresh showing selects the
-    // first line. A line means the task it was built from, even when the main form's list changed since.
+    // first line. A line means the task it was built from, even when the program's list changed since.
     void refreshKeepsTheSelectionAndLinesKeepTheirTask()
     {
         TTodaysForm &window = ShowWindow();
@@ -327,8 +327,8 @@ private slots:
 
         TTaskListFetch empty;
         empty.Answer.emplace();
-        fForm->VelkoTodayList->Apply(empty);
-        QCOMPARE(fForm->VelkoTodayList->Count(), 0);
+        fShell->TodayList()->Apply(empty);
+        QCOMPARE(fShell->TodayList()->Count(), 0);
         QTest::mouseClick(Button(window, "BuJumpTo"), Qt::LeftButton);
         QCOMPARE(fOpened.size(), 1);
         QVERIFY2(fOpened[0].endsWith("taskid=103"), qPrintable(fOpened[0]));
@@ -377,16 +377,16 @@ private slots:
         auto *box = window.findChild<QCheckBox *>("ChbTimeTracking");
         QVERIFY(!box->isChecked());
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
-        QVERIFY(fForm->Config->TimeTrackingEnabled());
+        QVERIFY(fShell->Config()->TimeTrackingEnabled());
         QVERIFY(!Panel(window)->isHidden());
         QCOMPARE(List()->height(), 153);
 
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
-        QVERIFY(!fForm->Config->TimeTrackingEnabled());
+        QVERIFY(!fShell->Config()->TimeTrackingEnabled());
         QVERIFY(Panel(window)->isHidden());
         QCOMPARE(List()->height(), 211);
 
-        fForm->Config->SetTimeTrackingEnabled(true);
+        fShell->Config()->SetTimeTrackingEnabled(true);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&window, &activate);
         QVERIFY(box->isChecked());
@@ -456,7 +456,7 @@ private slots:
         QVERIFY(Button(window, "BuPause")->isHidden());
         QVERIFY(!window.findChild<QLineEdit *>("EdTimeTrackingTime")->isEnabled());
         Settle(window);
-        const StatusLogDataArray &periods = fForm->LocalState->StatusLogData;
+        const StatusLogDataArray &periods = fShell->LocalState()->StatusLogData;
         QCOMPARE(StatusStatuses(periods.mid(periods.size() - 3)), QStringList({"2@101", "4@101", "2@101"}));
     }
 
@@ -481,13 +481,13 @@ private slots:
         QVERIFY(!window.MiWorking->isEnabled() && window.MiInterrupt->isEnabled());
 
         fClock->AdvanceSeconds(90);
-        const qsizetype periods = fForm->LocalState->StatusLogData.size();
+        const qsizetype periods = fShell->LocalState()->StatusLogData.size();
         NextTaskAction(window, "Quarterly report")->trigger();
         QCOMPARE(List()->currentRow(), 0);
         QCOMPARE(window.TrayIconTimeTracking->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
-        QCOMPARE(fForm->LocalState->StatusLogData.size(), periods + 1);
-        QCOMPARE(fForm->LocalState->StatusLogData.last().TaskID, 103);
+        QCOMPARE(fShell->LocalState()->StatusLogData.size(), periods + 1);
+        QCOMPARE(fShell->LocalState()->StatusLogData.last().TaskID, 103);
         Settle(window);
 
         fClock->AdvanceSeconds(90);
@@ -495,7 +495,7 @@ private slots:
         QTest::mouseClick(Button(window, "BuDone"), Qt::LeftButton);
         QCOMPARE(TickedRows(List()), QList<int>({0, 2}));
         QCOMPARE(window.TrayIconIndex(), -1);
-        QCOMPARE(fForm->LocalState->StatusLogData.last().TaskID, 101);
+        QCOMPARE(fShell->LocalState()->StatusLogData.last().TaskID, 101);
         QTRY_VERIFY(Calls(before).contains("SetTaskDone(101,true)"));
         Settle(window);
         emit window.PmTimeTracking->aboutToShow();
@@ -507,32 +507,32 @@ private slots:
     // switches the periodic status log download with the setting.
     void todayCommandOfTheTrayMenu()
     {
-        QVERIFY(fForm->TodaysForm);
-        QVERIFY(!fForm->TodaysForm->isVisible());
-        QVERIFY(fForm->MiToday->isEnabled());
-        fForm->MiToday->trigger();
-        QVERIFY(fForm->TodaysForm->isVisible());
-        auto *list = fForm->TodaysForm->findChild<QListWidget *>("ClbTodaysList");
+        QVERIFY(fShell->Windows().TodaysForm());
+        QVERIFY(!fShell->Windows().TodaysForm()->isVisible());
+        QVERIFY(fShell->Tray().Action(TTrayCommand::Today)->isEnabled());
+        fShell->Tray().Action(TTrayCommand::Today)->trigger();
+        QVERIFY(fShell->Windows().TodaysForm()->isVisible());
+        auto *list = fShell->Windows().TodaysForm()->findChild<QListWidget *>("ClbTodaysList");
         QTRY_COMPARE(list->count(), 4);
-        QVERIFY(fForm->MainFormVisible());
-        fForm->TodaysForm->hide();
-        fForm->TodaysForm->MiTodaysList->trigger();
-        QVERIFY(fForm->TodaysForm->isVisible());
+        QVERIFY(fShell->Windows().MainFormVisible());
+        fShell->Windows().TodaysForm()->hide();
+        fShell->Windows().TodaysForm()->MiTodaysList->trigger();
+        QVERIFY(fShell->Windows().TodaysForm()->isVisible());
 
-        QTimer *download = fForm->TodaysForm->TimeTracking()->DownloadStatusLogTimer;
-        fForm->Config->SetTimeTrackingEnabled(true);
-        fForm->LogCheckTimerTimer();
+        QTimer *download = fShell->Windows().TodaysForm()->TimeTracking()->DownloadStatusLogTimer;
+        fShell->Config()->SetTimeTrackingEnabled(true);
+        fShell->Watchers()->LogCheckTick();
         QVERIFY(download->isActive());
-        fForm->Config->SetTimeTrackingEnabled(false);
-        fForm->LogCheckTimerTimer();
+        fShell->Config()->SetTimeTrackingEnabled(false);
+        fShell->Watchers()->LogCheckTick();
         QVERIFY(!download->isActive());
-        fForm->LogCheckTimer->stop();
+        fShell->Watchers()->LogCheckTimer()->stop();
     }
 
 private:
     TTodaysForm &ShowWindow()
     {
-        fWindow = std::make_unique<TTodaysForm>();
+        fWindow = std::make_unique<TTodaysForm>(fShell->WindowHost());
         fWindow->show();
         fWindow->activateWindow();
         if (!QTest::qWaitFor([this] { return List()->count() == 4; }, 5000))
@@ -543,8 +543,8 @@ private:
     // Time tracking on, and no period running on the service: an upload without an open period ends it.
     TTodaysForm &ShowWithoutRunningPeriod()
     {
-        fForm->Config->SetTimeTrackingEnabled(true);
-        fForm->ServiceWorker->Wait([](TSystrayCommunicator &client) { client.SetStatusLogs({}); });
+        fShell->Config()->SetTimeTrackingEnabled(true);
+        fShell->ServiceWorker()->Wait([](TSystrayCommunicator &client) { client.SetStatusLogs({}); });
         TTodaysForm &window = ShowWindow();
         Settle(window);
         return window;
@@ -617,7 +617,7 @@ private:
     ModalWatchdog fWatchdog;
     std::unique_ptr<FakeClock> fClock;
     std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TMainForm> fForm;
+    std::unique_ptr<TShell> fShell;
     std::unique_ptr<TTodaysForm> fWindow;
     QStringList fOpened;
 };

@@ -1,4 +1,4 @@
-// The tray icon on the main form: what a click on the icon or its balloon does in each state, the animation,
+// The tray icon of the shell: what a click on the icon or its balloon does in each state, the animation,
 // the tooltips and the menu.
 
 #include "ModalWatchdog.h"
@@ -18,16 +18,16 @@ namespace {
 std::unique_ptr<FakeService> gService;
 
 // What a click did, as the user would notice it.
-QString Effect(TMainForm &form, QSignalSpy &balloons, QSignalSpy &windows)
+QString Effect(TShell &shell, QSignalSpy &balloons, QSignalSpy &windows)
 {
     QStringList effects;
-    if (form.PmMain->isVisible())
+    if (shell.Tray().Menu()->isVisible())
         effects.append("menu");
     if (!balloons.isEmpty())
         effects.append("balloon " + balloons.takeFirst().at(1).toString());
     if (!windows.isEmpty())
         effects.append(windows.takeFirst().at(0).toString());
-    form.PmMain->hide();
+    shell.Tray().Menu()->hide();
     return effects.join(", ");
 }
 
@@ -49,16 +49,16 @@ private slots:
         QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
         fHome = std::make_unique<ScopedHome>();
         fHome->WriteSettings(kUser, kPassword);
-        fForm = std::make_unique<TMainForm>();
-        fForm->FormCreate();
-        QVERIFY(!fForm->Stopped());
+        fShell = std::make_unique<TShell>();
+        fShell->FormCreate();
+        QVERIFY(!fShell->Stopped());
         QTest::qWait(150);
-        fForm->LogCheckTimer->stop();
-        fForm->AlertCheckTimer->stop();
+        fShell->Watchers()->LogCheckTimer()->stop();
+        fShell->Watchers()->AlertCheckTimer()->stop();
     }
     void cleanupTestCase()
     {
-        fForm.reset();
+        fShell.reset();
         fHome.reset();
         gService.reset();
         SetDialogsCancelled(false);
@@ -86,19 +86,19 @@ private slots:
         QFETCH(bool, singleClick);
         QFETCH(int, stateAfter);
         QFETCH(QString, effect);
-        TMainForm &form = *fForm;
-        form.Config->SetSystraySingleClick(singleClick);
-        form.SetSystrayData(TSystrayData{TSystrayState(state), "hint", "title", "3 new events"});
-        QSignalSpy balloons(&form, &TMainForm::TrayBalloonShown);
-        QSignalSpy windows(&form, &TMainForm::WindowRequested);
+        TShell &shell = *fShell;
+        shell.Config()->SetSystraySingleClick(singleClick);
+        shell.SetSystrayData(TSystrayData{TSystrayState(state), "hint", "title", "3 new events"});
+        QSignalSpy balloons(&shell.Tray(), &TTrayIcon::BalloonShown);
+        QSignalSpy windows(&shell.Windows(), &TMainForm::WindowRequested);
 
-        emit form.TrayIconHandler->activated(QSystemTrayIcon::Trigger);
-        QCOMPARE(Effect(form, balloons, windows), effect);
-        QCOMPARE(int(form.SystrayState()), stateAfter);
+        emit shell.Tray().Icon()->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(Effect(shell, balloons, windows), effect);
+        QCOMPARE(int(shell.SystrayState()), stateAfter);
 
         // Other activations (the context menu, a double click) are not the left click.
-        emit form.TrayIconHandler->activated(QSystemTrayIcon::Context);
-        QCOMPARE(Effect(form, balloons, windows), QString());
+        emit shell.Tray().Icon()->activated(QSystemTrayIcon::Context);
+        QCOMPARE(Effect(shell, balloons, windows), QString());
     }
 
     void balloonClick_data()
@@ -117,13 +117,13 @@ private slots:
         QFETCH(int, state);
         QFETCH(int, stateAfter);
         QFETCH(QString, effect);
-        TMainForm &form = *fForm;
-        form.SetSystrayData(TSystrayState(state));
-        QSignalSpy balloons(&form, &TMainForm::TrayBalloonShown);
-        QSignalSpy windows(&form, &TMainForm::WindowRequested);
-        emit form.TrayIconHandler->messageClicked();
-        QCOMPARE(Effect(form, balloons, windows), effect);
-        QCOMPARE(int(form.SystrayState()), stateAfter);
+        TShell &shell = *fShell;
+        shell.SetSystrayData(TSystrayState(state));
+        QSignalSpy balloons(&shell.Tray(), &TTrayIcon::BalloonShown);
+        QSignalSpy windows(&shell.Windows(), &TMainForm::WindowRequested);
+        emit shell.Tray().Icon()->messageClicked();
+        QCOMPARE(Effect(shell, balloons, windows), effect);
+        QCOMPARE(int(shell.SystrayState()), stateAfter);
     }
 
     // Red blinks between the red and the normal icon; an alert runs 0, 1, 2, 0, ... from the normal icon.
@@ -141,51 +141,51 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(QStringList, pictures);
-        TMainForm &form = *fForm;
-        form.SetSystrayData(); // the blink's switch starts from wherever the last animation left it
-        if (form.Systray().fLogEventSwitch)
-            form.TrayIconHandlerAnimate();
-        form.SetSystrayData(TSystrayState(state));
-        QVERIFY(form.AnimateTimer->isActive());
-        QCOMPARE(form.AnimateTimer->interval(), 500);
+        TShell &shell = *fShell;
+        shell.SetSystrayData(); // the blink's switch starts from wherever the last animation left it
+        if (shell.Systray().fLogEventSwitch)
+            emit shell.Tray().AnimationTick();
+        shell.SetSystrayData(TSystrayState(state));
+        QVERIFY(shell.Tray().AnimateTimer()->isActive());
+        QCOMPARE(shell.Tray().AnimateTimer()->interval(), 500);
         for (int i = 0; i < pictures.size(); ++i) {
             if (i > 0)
-                form.TrayIconHandlerAnimate();
-            QVERIFY2(ShowsPicture(form.TrayIconHandler->icon(), ":/tray/" + pictures[i] + ".png"),
+                emit shell.Tray().AnimationTick();
+            QVERIFY2(ShowsPicture(shell.Tray().Icon()->icon(), ":/tray/" + pictures[i] + ".png"),
                      qPrintable(QString("step %1: %2").arg(i).arg(pictures[i])));
         }
-        form.SetSystrayData(ssGrayLogEvent);
-        QVERIFY(!form.AnimateTimer->isActive());
-        QVERIFY(ShowsPicture(form.TrayIconHandler->icon(), ":/tray/grey.png"));
+        shell.SetSystrayData(ssGrayLogEvent);
+        QVERIFY(!shell.Tray().AnimateTimer()->isActive());
+        QVERIFY(ShowsPicture(shell.Tray().Icon()->icon(), ":/tray/grey.png"));
     }
 
     // The timer really drives the animation.
     void animationRunsOnItsTimer()
     {
-        TMainForm &form = *fForm;
-        form.SetSystrayData(ssAlertEvent);
-        QTRY_VERIFY_WITH_TIMEOUT(ShowsPicture(form.TrayIconHandler->icon(), ":/tray/alert1.png"), 2000);
-        form.SetSystrayData();
+        TShell &shell = *fShell;
+        shell.SetSystrayData(ssAlertEvent);
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsPicture(shell.Tray().Icon()->icon(), ":/tray/alert1.png"), 2000);
+        shell.SetSystrayData();
     }
 
     void tooltips()
     {
-        TMainForm &form = *fForm;
-        form.SetSystrayData(TSystrayData{ssGrayLogEvent, "custom hint", "t", "b"});
-        QCOMPARE(form.TrayIconHandler->toolTip(), QString("custom hint"));
-        form.SetSystrayData(ssRedLogEvent);
-        QCOMPARE(form.TrayIconHandler->toolTip(), QString("custom hint"));
-        form.SetSystrayData();
-        QCOMPARE(form.TrayIconHandler->toolTip(), QString("Zentrio Notifier 2.3.01"));
-        QVERIFY(ShowsPicture(form.TrayIconHandler->icon(), ":/tray/default.png"));
+        TShell &shell = *fShell;
+        shell.SetSystrayData(TSystrayData{ssGrayLogEvent, "custom hint", "t", "b"});
+        QCOMPARE(shell.Tray().Icon()->toolTip(), QString("custom hint"));
+        shell.SetSystrayData(ssRedLogEvent);
+        QCOMPARE(shell.Tray().Icon()->toolTip(), QString("custom hint"));
+        shell.SetSystrayData();
+        QCOMPARE(shell.Tray().Icon()->toolTip(), QString("Zentrio Notifier 2.3.01"));
+        QVERIFY(ShowsPicture(shell.Tray().Icon()->icon(), ":/tray/default.png"));
     }
 
     void menu()
     {
-        TMainForm &form = *fForm;
-        QCOMPARE(form.TrayIconHandler->contextMenu(), form.PmMain);
+        TShell &shell = *fShell;
+        QCOMPARE(shell.Tray().Icon()->contextMenu(), shell.Tray().Menu());
         QStringList rows;
-        for (QAction *action : form.PmMain->actions()) {
+        for (QAction *action : shell.Tray().Menu()->actions()) {
             QString row = action->isSeparator()
                               ? QString("-")
                               : QString("%1 %2").arg(action->property("Tag").toInt()).arg(action->text());
@@ -196,39 +196,41 @@ private slots:
             rows.append(row);
         }
         // The logo row is a heading: disabled, so that the keyboard passes over it.
-        QCOMPARE(rows, QStringList({"1000 velko Notifier (disabled)", "10 Check connection (hidden)", "- (hidden)",
-                                    "1 Today", "2 Alerts", "6 Log list",
-                                    "7 Settings", "-", "5 New task", "-", "8 Help", "9 Exit"}));
-        auto *logo = qobject_cast<QWidgetAction *>(form.PmMain->actions().first());
+        QCOMPARE(rows, QStringList({"1000 velko Notifier (disabled)", "10 Check connection (hidden)",
+                                    "- (hidden)", "1 Today", "2 Alerts", "6 Log list", "7 Settings", "-",
+                                    "5 New task", "-", "8 Help", "9 Exit"}));
+        auto *logo = qobject_cast<QWidgetAction *>(shell.Tray().Menu()->actions().first());
         QVERIFY(logo);
         QCOMPARE(logo->defaultWidget()->height(), 42);
 
         // "Check connection" and its separator only while disconnected.
-        form.PmMain->popup(QPoint(10, 10));
-        QVERIFY(!form.MiCheckConnection->isVisible());
-        QVERIFY(!form.N3->isVisible());
-        form.PmMain->grab().save(Screenshots() + "/tray-menu-connected.png");
-        form.PmMain->hide();
+        shell.Tray().Menu()->popup(QPoint(10, 10));
+        QVERIFY(!shell.Tray().Action(TTrayCommand::CheckConnection)->isVisible());
+        QVERIFY(!shell.Tray().CheckConnectionSeparator()->isVisible());
+        shell.Tray().Menu()->grab().save(Screenshots() + "/tray-menu-connected.png");
+        shell.Tray().Menu()->hide();
         gService->Control("drop", {{"operation", "GetUserID"}});
-        QVERIFY_THROWS_EXCEPTION(TSilentAbort, CheckConnection(form, false, true));
-        form.PmMain->popup(QPoint(10, 10));
-        QVERIFY(form.MiCheckConnection->isVisible());
-        QVERIFY(form.N3->isVisible());
+        QVERIFY(!CheckConnection(shell, false));
+        shell.Tray().Menu()->popup(QPoint(10, 10));
+        QVERIFY(shell.Tray().Action(TTrayCommand::CheckConnection)->isVisible());
+        QVERIFY(shell.Tray().CheckConnectionSeparator()->isVisible());
         // "Check connection" widens the menu: the logo row goes along, as wide as every command.
-        QCOMPARE(logo->defaultWidget()->width(), form.PmMain->actionGeometry(form.MiCheckConnection).width());
-        form.PmMain->grab().save(Screenshots() + "/tray-menu-disconnected.png");
-        form.PmMain->hide();
+        QCOMPARE(
+            logo->defaultWidget()->width(),
+            shell.Tray().Menu()->actionGeometry(shell.Tray().Action(TTrayCommand::CheckConnection)).width());
+        shell.Tray().Menu()->grab().save(Screenshots() + "/tray-menu-disconnected.png");
+        shell.Tray().Menu()->hide();
         gService->Control("reset");
-        CheckConnection(form, false, true);
-        QVERIFY(!form.DisconnectedState());
+        QVERIFY(CheckConnection(shell, false));
+        QVERIFY(!shell.DisconnectedState());
     }
 
     void pagesOpenThroughTheOpener()
     {
         QStringList opened;
         SetOpenUrlFunction([&opened](const QString &url) { opened.append(url); });
-        fForm->MiNewTask->trigger();
-        fForm->MiHelp->trigger();
+        fShell->Tray().Action(TTrayCommand::NewTask)->trigger();
+        fShell->Tray().Action(TTrayCommand::Help)->trigger();
         SetOpenUrlFunction({});
         const QString host = gService->ServiceHost();
         QCOMPARE(opened,
@@ -239,7 +241,7 @@ private slots:
 private:
     ModalWatchdog fWatchdog; // a window no one answers fails the test instead of holding it
     std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TMainForm> fForm;
+    std::unique_ptr<TShell> fShell;
 };
 
 int main(int argc, char **argv)

@@ -5,7 +5,7 @@
 //
 // Adding a call: fetch on the worker thread, apply on the window thread.
 //
-//     fDoneJob = MainForm->ServiceWorker->Post(
+//     fDoneJob = Worker.Post(
 //         this, [id](TSystrayCommunicator &client) { return client.SetTaskDone(id, true); },
 //         [this](const SetTaskDoneResponse &answer) { ShowTaskDone(answer); });
 //

@@ -521,9 +521,8 @@ void TTimeTracking::PostUpload()
             emit UploadFinished(ok);
             if (refresh)
                 emit RefreshListRequested();
-            // Last: when the service was not reached this leaves the handler through the silent abort.
             if (fHost.ApplyConnectionCheck)
-                fHost.ApplyConnectionCheck(result.Probe, false, true);
+                fHost.ApplyConnectionCheck(result.Probe, false);
         });
 }
 

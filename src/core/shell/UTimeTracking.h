@@ -45,10 +45,9 @@ struct TTimeTrackingHost {
     std::function<QString(int Index)> ItemText;
     // Whether list item i is ticked. Null: the task's TaskDone.
     std::function<bool(int Index)> ItemChecked;
-    // The connection check's outcome applied in its aborting form (WindowHost->ApplyConnectionCheck with
-    // ShowInformation false, NeedAbort true): it may raise the silent abort, so it is called last.
-    std::function<void(const TConnectionProbe &Probe, bool ShowInformation, bool NeedAbort)>
-        ApplyConnectionCheck;
+    // The connection check's outcome applied as the program's connection monitor does (the windows' host's
+    // ApplyConnectionCheck, with ShowInformation false), after the upload's own outcome. Null: not applied.
+    std::function<bool(const TConnectionProbe &Probe, bool ShowInformation)> ApplyConnectionCheck;
 };
 
 // What the window draws of time tracking. Everything here follows from the state; read it after Changed().

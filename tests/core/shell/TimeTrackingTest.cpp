@@ -206,10 +206,10 @@ public:
         // The window's list selection.
         host.SelectedIndex = [this] { return selected; };
         host.SelectIndex = [this](int index) { selected = index; };
-        host.ApplyConnectionCheck = [this](const TConnectionProbe &probe, bool show, bool abort) {
+        host.ApplyConnectionCheck = [this](const TConnectionProbe &probe, bool show) {
             EXPECT_FALSE(show);
-            EXPECT_TRUE(abort);
             checks << probe.Result;
+            return probe.Result == 0;
         };
         tracking = std::make_unique<TTimeTracking>(host);
         tracking->ApplyTimeTrackingEnabled(true);

@@ -1,0 +1,671 @@
+#include "UShell.h"
+
+#include "UAlertForm.h"
+#include "UApplication.h"
+#include "UAutostart.h"
+#include "UConfig.h"
+#include "UConnectionLogic.h"
+#include "UDialogs.h"
+#include "UHosts.h"
+#include "ULanguage.h"
+#include "ULocalState.h"
+#include "ULocaleOverride.h"
+#include "ULogListForm.h"
+#include "UMainForm.h"
+#include "UOpenUrl.h"
+#include "UPaths.h"
+#include "USignalSound.h"
+#include "USystrayCommunicator.h"
+#include "UTodaysForm.h"
+#include "UTrace.h"
+#include "UTranslations.h"
+#include "UTrayIcon.h"
+#include "UUpgradeOrchestration.h"
+#include "UUserLoginForm.h"
+#include "UVelkoLogList.h"
+#include "UVelkoTaskList.h"
+#include "UWatchers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+constexpr int StartTimerMs = 50;
+
+const char *const kProtocolMismatchText = QT_TRANSLATE_NOOP(
+    "TMainForm",
+    "The program communication protocol version is different from the version expected by Zentrio "
+    "server, so the program can not run! A software update might fix the problem, upgrade now?");
+const char *const kUpdateFailedText =
+    QT_TRANSLATE_NOOP("TMainForm", "Zentrio Notifier update failed, the program will not start!");
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TMainForm", text);
+}
+
+const char *StateName(TSystrayState state)
+{
+    static const char *const names[] = {"default", "red log event", "grey log event", "alert"};
+    return names[state];
+}
+
+} // namespace
+
+TShell::TShell() : fMainForm(std::make_unique<TMainForm>()), fStartTimer(new QTimer(this))
+{
+    Q_INIT_RESOURCE(shell);
+    fStartTimer->setInterval(StartTimerMs);
+    fStartTimer->setSingleShot(true);
+    connect(fStartTimer, &QTimer::timeout, this, &TShell::StartTimerTimer);
+
+    // Every window of the program carries the program's picture.
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(TTrayIcon::TrayPicture(TTrayPicture::DefaultICO));
+
+    fTray = std::make_unique<TTrayIcon>();
+    connect(fTray.get(), &TTrayIcon::Clicked, this,
+            [this] { PerformTrayAction(fSystray.Click(fConfig && fConfig->SystraySingleClick())); });
+    connect(fTray.get(), &TTrayIcon::BalloonClicked, this,
+            [this] { PerformTrayAction(fSystray.BalloonClick()); });
+    connect(fTray.get(), &TTrayIcon::MenuAboutToShow, this,
+            [this] { fTray->SetCheckConnectionVisible(fSystray.CheckConnectionVisible()); });
+    connect(fTray.get(), &TTrayIcon::CommandChosen, this, &TShell::RunCommand);
+    connect(fTray.get(), &TTrayIcon::AnimationTick, this, &TShell::AnimateTray);
+    connect(fTray.get(), &TTrayIcon::DockedLate, this, [this] {
+        // The notice that there is no notification area is out of date now.
+        if (fNoTrayMessage)
+            fNoTrayMessage->close();
+        qCInfo(lcTrace).noquote() << "tray icon docked:" << StateName(fSystray.SystrayState) << "|"
+                                  << fSystray.Hint;
+    });
+    fTray->SetCheckConnectionVisible(fSystray.CheckConnectionVisible());
+
+    connect(fMainForm.get(), &TMainForm::Activated, this, &TShell::FormActivate);
+
+    // The end of the desktop session: the state files are written when the session asks for the data, and
+    // a call that hangs is aborted when the application quits, whatever made it quit.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TShell::SaveStateFiles);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (fServiceWorker)
+            fServiceWorker->Stop();
+    });
+}
+
+TShell::~TShell()
+{
+    fMainForm.reset();
+    FormDestroy();
+}
+
+// ---- Start-up -------------------------------------------------------------------------------------------
+
+template <typename Step> void TShell::RunStep(Step step)
+{
+    try {
+        step();
+    } catch (const TSilentAbort &) {
+    } catch (const std::exception &error) {
+        TApplication::ApplicationException(ExceptionMessage(error));
+    }
+}
+
+void TShell::FormCreate()
+{
+    RunStep([this] { fSystray.DisconnectedState = true; });
+    RunStep([] {
+        const QString folder = ConcatFileName(GetHomeDir(), QString::fromLatin1(kUserFolderName));
+        if (!QFileInfo(folder).isDir())
+            ForceDirectories(folder);
+    });
+    RunStep([this] { fAppDir = QCoreApplication::applicationDirPath(); });
+    RunStep([this] {
+        fConfig = std::make_unique<TConfig>(GetUserFilePath(QStringLiteral("velkoNotifier.ini")), 0);
+        fUpgrade = std::make_unique<TUpgradeOrchestrator>(*fConfig, [this] { Stop(); });
+        if (fConfig->Config.Unreadable())
+            ReportUnreadableFile(*fConfig->Config.Unreadable());
+    });
+    RunStep([this] {
+        if (!fConfig->velkoToZentrio_Done())
+            MigrateOldVersion();
+    });
+    RunStep([this] {
+        if (fConfig->FirstStart())
+            FirstStartSetup();
+    });
+    RunStep([this] {
+        if (CheckForUpgrade(false) && !DoUpgrade(false)) {
+            ShowMessage(mtError, Tr(kUpdateFailedText), fUpgrade->FailureReason());
+            Stop();
+        }
+    });
+    RunStep([this] {
+        if (CredentialsMissing() && !ShowLoginWindow())
+            Stop();
+    });
+    RunStep([this] {
+        fServiceWorker = std::make_unique<TServiceWorker>(std::make_unique<TSystrayCommunicator>(
+            fConfig->Username(), fConfig->Password(), fConfig->ServiceURL(), ProxySettingText()));
+    });
+    RunStep([this] { SignIn(); });
+    RunStep([this] { SetSystrayData(); });
+    RunStep([this] {
+        fLogList = std::make_unique<TVelkoLogList>();
+        fTodayList = std::make_unique<TVelkoTaskList>();
+        fAlertList = std::make_unique<TVelkoTaskList>();
+        fLocalState = std::make_unique<TLocalState>(GetHomeDir());
+    });
+    RunStep([this] { fTodayList->SetWithWorkTimes(fConfig->TimeTrackingEnabled()); });
+    RunStep([this] {
+        fLocaleFormatSettings = TFormatSettings::FromLocale(LocaleForID(GetLanguageLocaleID(false)));
+    });
+    RunStep([this] {
+        fLocalState->LoadVisitedAlertIDList();
+        fLocalState->LoadLogIDList();
+    });
+    RunStep([this] { SetSystrayData(); });
+    RunStep([this] { fLocalState->LoadStatusLogData(); });
+    RunStep([this] {
+        for (const TUnreadableFile &file : fLocalState->UnreadableFiles())
+            ReportUnreadableFile(file);
+    });
+    RunStep([this] { StartWatchers(); });
+    RunStep([this] { ShareWithWindows(); });
+    RunStep([this] { fStartTimer->start(); });
+}
+
+void TShell::StartWatchers()
+{
+    TWatcherHost host;
+    host.Config = fConfig.get();
+    host.LocalState = fLocalState.get();
+    host.LogList = fLogList.get();
+    host.AlertList = fAlertList.get();
+    host.ServiceWorker = fServiceWorker.get();
+    if (!host.Config || !host.LocalState || !host.LogList || !host.AlertList || !host.ServiceWorker)
+        return; // start-up did not get as far as the watchers
+    host.ApplyConnectionCheck = [this](const TConnectionProbe &probe) {
+        return CheckConnectedState(probe, false);
+    };
+    host.SystrayState = [this] { return fSystray.SystrayState; };
+    fWatchers = std::make_unique<TWatchers>(host);
+    TWatchers *watchers = fWatchers.get();
+    connect(watchers, &TWatchers::LogCheckTicked, this, [this] {
+        if (TTodaysForm *today = fMainForm->TodaysForm())
+            today->TimeTracking()->SetDownloadTimerEnabled(fConfig->TimeTrackingEnabled());
+    });
+    connect(watchers, &TWatchers::SystrayDataRequested, this,
+            [this](const TSystrayData &data) { SetSystrayData(data); });
+    connect(watchers, &TWatchers::SystrayDefaultRequested, this, [this] { SetSystrayData(); });
+    connect(watchers, &TWatchers::LogListReloaded, this, [this] {
+        if (TLogListForm *logs = fMainForm->LogListForm(); logs && logs->isVisible())
+            logs->RefreshList(false);
+    });
+    connect(watchers, &TWatchers::LogWindowRequested, this, &TShell::ShowLogWindowOnEvent);
+    connect(watchers, &TWatchers::TrayBalloonRequested, this, &TShell::ShowTrayBalloon);
+    connect(watchers, &TWatchers::AlertListReloaded, this, [this] {
+        if (TAlertForm *alerts = fMainForm->AlertForm(); alerts && alerts->isVisible())
+            alerts->RefreshAlertList(true);
+    });
+    connect(watchers, &TWatchers::AlertsRaised, this, &TShell::RaiseAlerts);
+    connect(watchers, &TWatchers::SignalSoundRequested, this,
+            [](const QString &file) { PlaySignalSound(file); });
+    connect(watchers, &TWatchers::ErrorReported, this,
+            [](const QString &text) { ShowMessage(mtError, text); });
+}
+
+void TShell::ShowLogWindowOnEvent()
+{
+    TLogListForm *logs = fMainForm->LogListForm();
+    if (logs && logs->isVisible())
+        logs->RefreshList(false);
+    else
+        fMainForm->ShowWindow(TMainWindow::LogList);
+}
+
+void TShell::RaiseAlerts()
+{
+    TAlertForm *alerts = fMainForm->AlertForm();
+    if (alerts && alerts->isVisible()) {
+        alerts->RefreshAlertList(true);
+        alerts->raise(); // above the other windows, where it is
+    } else {
+        fMainForm->ShowWindow(TMainWindow::Alerts);
+    }
+}
+
+void TShell::ShareWithWindows()
+{
+    if (!fWatchers)
+        return; // start-up did not get as far as the windows
+    TWindowHost &host = fHost;
+    host.Owner = this;
+    host.Config = fConfig.get();
+    host.ServiceWorker = fServiceWorker.get();
+    host.VelkoLogList = fLogList.get();
+    host.VelkoTodayList = fTodayList.get();
+    host.VelkoAlertList = fAlertList.get();
+    host.LocalState = fLocalState.get();
+    host.LocaleFormatSettings = &fLocaleFormatSettings;
+    host.ApplyConnectionCheck = [this](const TConnectionProbe &probe, bool show) {
+        return CheckConnectedState(probe, show);
+    };
+    host.RunLogCheck = [this] { fWatchers->PostLogCheck(); };
+    host.SetSystrayState = [this](TSystrayState state) { SetSystrayData(state); };
+    host.SetDefaultSystrayData = [this] { SetSystrayData(); };
+    host.SetAlertCheckEnabled = [this](bool enabled) { fWatchers->SetAlertCheckEnabled(enabled); };
+    host.BalloonAtControl = [this](const QString &title, const QString &text, QWidget *control,
+                                   TInformationType icon) {
+        fMainForm->ShowInformationBalloon({title, text, icon, control, {}, 0});
+    };
+    host.CheckForUpgrade = [this](bool showErrorMessage) { return CheckForUpgrade(showErrorMessage); };
+    host.DoUpgrade = [this](bool haltNow) { return DoUpgrade(haltNow); };
+    host.UpgradeFailureReason = [this] { return fUpgrade ? fUpgrade->FailureReason() : QString(); };
+    host.UpgradeFoundNoNewerVersion = [this] { return fUpgrade && fUpgrade->FoundNoNewerVersion(); };
+    fMainForm->SetWindowHost(host);
+}
+
+void TShell::SignIn()
+{
+    // A start-up that is already stopping does not sign in: whatever the answer, it would end the same way.
+    if (fStopped)
+        return;
+    const TConnectionProbe probe = fServiceWorker->Wait(&ProbeConnection);
+    const QString &text = probe.Text;
+    qCInfo(lcTrace) << "first sign-in:" << probe.Result << text;
+    switch (StartupSignInAction(probe.Result)) {
+    case TStartupSignIn::Connected:
+        fSystray.DisconnectedState = false;
+        break;
+    case TStartupSignIn::LoginRefused:
+        fSystray.DisconnectedState = false;
+        ShowMessage(mtError, Tr(QT_TRANSLATE_NOOP(
+                                 "TMainForm",
+                                 "Login error, make sure you typed the username or email and password!")));
+        if (!ShowLoginWindow())
+            Stop();
+        break;
+    case TStartupSignIn::VersionMismatch:
+        ProtocolVersionMismatch(text);
+        break;
+    case TStartupSignIn::AskRunDisconnected:
+        if (Confirmation(
+                mtError,
+                Tr(QT_TRANSLATE_NOOP("TMainForm",
+                                     "Failed to communicate with the Zentrio server, continue to run the "
+                                     "program on disconnected state? The program is monitored continuously "
+                                     "and is connected if possible.")),
+                text) != mrYes)
+            Stop();
+        break;
+    case TStartupSignIn::RunDisconnectedQuietly:
+        break;
+    }
+}
+
+// The service expects another protocol version: offer the upgrade; every way but a started upgrader ends
+// here.
+void TShell::ProtocolVersionMismatch(const QString &Text)
+{
+    const QString more =
+        Text + QStringLiteral(" (") + QString::fromLatin1(SystrayProtocolVersion) + QLatin1Char(')');
+    if (Confirmation(mtWarning, Tr(kProtocolMismatchText), more) != mrYes) {
+        Stop();
+        return;
+    }
+    if (!CheckForUpgrade(true)) {
+        // A failed check has shown its error already.
+        if (fUpgrade && fUpgrade->FoundNoNewerVersion())
+            ShowMessage(
+                mtWarning,
+                Tr(QT_TRANSLATE_NOOP("TMainForm", "No more recent version of the program on the Internet")));
+        Stop();
+        return;
+    }
+    if (!DoUpgrade(true)) {
+        ShowMessage(mtError, Tr(kUpdateFailedText), fUpgrade->FailureReason());
+        Stop();
+    }
+}
+
+void TShell::Stop()
+{
+    qCInfo(lcTrace) << "end of the program requested";
+    fStopped = true;
+    SetDialogsCancelled(true);
+    QCoreApplication::exit(0);
+}
+
+QString TShell::GetUserFilePath(const QString &FileName) const
+{
+    return ::GetUserFilePath(GetHomeDir(), FileName);
+}
+
+bool TShell::CredentialsMissing() const
+{
+    return fConfig->Username().isEmpty() || fConfig->Password().isEmpty();
+}
+
+bool TShell::ShowLoginWindow()
+{
+    if (DialogsCancelled())
+        return false;
+    qCInfo(lcTrace) << "login window opened";
+    TUserLoginForm form(*fConfig, fServiceWorker.get());
+    const bool ok = form.exec() == mrOk;
+    qCInfo(lcTrace) << "login window closed:" << (ok ? "OK" : "cancelled");
+    if (ok && fServiceWorker)
+        fServiceWorker->RefreshAuthentication(fConfig->Username(), fConfig->Password(),
+                                              fConfig->ServiceURL());
+    return ok;
+}
+
+void TShell::FirstStartSetup()
+{
+    // A settings file that exists but could not be read is not a first start: no welcome then.
+    if (!fConfig->Config.Unreadable())
+        ShowMessage(mtInformation,
+                    Tr(QT_TRANSLATE_NOOP("TMainForm", "Welcome in the Zentrio Notifier! Before "
+                                                      "you start to use, please read the Help")));
+    fConfig->SetFirstStart(false);
+    // The desktop's package installs for every user, so the user's own start with the session is made here,
+    // as the setting (on by default) says; the settings window changes it later.
+    if (fConfig->StartWithWindows())
+        WriteAutorunValue(QStringLiteral("ZentrioNotifier"), QCoreApplication::applicationFilePath(), true);
+    const QString signal = ConcatFileName(ProgramDataDir(fAppDir), QStringLiteral("notify.wav"));
+    if (fConfig->AlertSignal().isEmpty())
+        fConfig->SetAlertSignal(signal);
+    if (fConfig->LogSignal().isEmpty())
+        fConfig->SetLogSignal(signal);
+}
+
+void TShell::ReportUnreadableFile(const TUnreadableFile &File)
+{
+    const QString text =
+        Tr(QT_TRANSLATE_NOOP(
+               "TMainForm",
+               "The file %1 cannot be read: %2. The program goes on with what it could read; the "
+               "file's content is kept, it is never written over."))
+            .arg(QDir::toNativeSeparators(File.Path()), File.Reason());
+    qCInfo(lcTrace).noquote() << "message (unreadable file):" << text;
+    ShowMessage(mtWarning, text);
+}
+
+void TShell::MigrateOldVersion()
+{
+    fConfig->SetHostName(BuiltInServiceHost());
+    DeleteAutorunValue(QStringLiteral("velkoNotifier"));
+    fConfig->SetvelkoToZentrio_Done(true);
+}
+
+int TShell::GetLanguageLocaleID(bool Default) const
+{
+    if (Default)
+        return kUserDefaultLocaleID;
+    return LocaleIDForOverride(ReadLocaleOverride(QCoreApplication::applicationFilePath()));
+}
+
+bool TShell::CheckForUpgrade(bool ShowErrorMessage)
+{
+    return fUpgrade && fUpgrade->CheckForUpgrade(ShowErrorMessage);
+}
+
+bool TShell::DoUpgrade(bool HaltNow)
+{
+    return fUpgrade && fUpgrade->DoUpgrade(HaltNow);
+}
+
+QString TShell::ProxySettingText() const
+{
+    return ProxyText(fConfig->ProxyEnabled(), fConfig->ProxyServer(), fConfig->ProxyPort());
+}
+
+void TShell::UpdateProxySettings()
+{
+    if (fServiceWorker)
+        fServiceWorker->SetProxy(ProxySettingText());
+}
+
+// ---- Running and ending ---------------------------------------------------------------------------------
+
+void TShell::StartTimerTimer()
+{
+    fStartTimer->stop();
+    if (fStopped)
+        return;
+    const bool trayAvailable = fTray->Show();
+    qCInfo(lcTrace).noquote() << "tray icon shown:" << StateName(fSystray.SystrayState) << "|"
+                              << fSystray.Hint;
+    if (!trayAvailable)
+        ReportNoTray();
+    fMainForm->hide();
+    FormActivate();
+}
+
+void TShell::ReportNoTray()
+{
+    if (fNoTrayReported)
+        return;
+    fNoTrayReported = true;
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Zentrio Notifier"),
+        Tr(QT_TRANSLATE_NOOP("TMainForm", "This desktop has no notification area, so the Zentrio "
+                                          "Notifier icon and its menu cannot be shown. The program "
+                                          "keeps running.")),
+        QMessageBox::Ok, fMainForm.get());
+    box->setObjectName(QStringLiteral("NoTrayMessage"));
+    fNoTrayMessage = box;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    qCInfo(lcTrace).noquote() << "message (no notification area):" << box->text();
+}
+
+void TShell::FormActivate()
+{
+    if (fWatchers)
+        fWatchers->EnableFromSettings();
+    if (!fMainForm->TodaysForm())
+        fMainForm->CreateTodaysForm();
+}
+
+void TShell::Exit()
+{
+    FormClose();
+    QCoreApplication::quit();
+}
+
+// The state files first, then the service: a call that hangs is aborted, never waited out.
+void TShell::FormClose()
+{
+    SaveStateFiles();
+    if (fServiceWorker)
+        fServiceWorker->Stop();
+}
+
+void TShell::SaveStateFiles()
+{
+    if (!fLocalState || fStopped)
+        return;
+    qCInfo(lcTrace) << "exit: writing the state files";
+    fLocalState->SaveOnClose();
+}
+
+void TShell::FormDestroy()
+{
+    // Freed in this order; nothing here may stop the program from ending.
+    try {
+        fWatchers.reset();
+        fLocalState.reset();
+        fAlertList.reset();
+        fTodayList.reset();
+        fLogList.reset();
+        fServiceWorker.reset();
+    } catch (...) {
+    }
+}
+
+// ---- Tray icon ------------------------------------------------------------------------------------------
+
+void TShell::SetSystrayData(const TSystrayData &SystrayData)
+{
+    fSystray.SetSystrayData(SystrayData);
+    ApplyTrayLook();
+}
+
+void TShell::SetSystrayData(TSystrayState NewSystrayState)
+{
+    fSystray.SetSystrayData(NewSystrayState);
+    ApplyTrayLook();
+}
+
+void TShell::SetSystrayData()
+{
+    fSystray.SetSystrayData();
+    ApplyTrayLook();
+}
+
+void TShell::ApplyTrayLook()
+{
+    fTray->SetLook(fSystray.Picture(), fSystray.Hint, fSystray.Animated());
+    fTray->SetCheckConnectionVisible(fSystray.CheckConnectionVisible());
+    qCInfo(lcTrace).noquote() << "tray:" << StateName(fSystray.SystrayState) << "|" << fSystray.Hint;
+}
+
+void TShell::AnimateTray()
+{
+    fSystray.Animate();
+    fTray->SetPicture(fSystray.Picture());
+}
+
+void TShell::ShowTrayBalloon()
+{
+    fTray->ShowBalloon(fSystray.BalloonTitle, fSystray.BalloonHint);
+}
+
+void TShell::PerformTrayAction(TTrayAction Action)
+{
+    switch (Action) {
+    case TTrayAction::ShowMenu:
+        fTray->PopupMenu();
+        break;
+    case TTrayAction::ShowBalloon:
+        ShowTrayBalloon();
+        break;
+    case TTrayAction::OpenLogList:
+        ApplyTrayLook();
+        fMainForm->ShowWindow(TMainWindow::LogList);
+        break;
+    case TTrayAction::OpenAlerts:
+        ApplyTrayLook();
+        fMainForm->ShowWindow(TMainWindow::Alerts);
+        break;
+    case TTrayAction::None:
+        break;
+    }
+}
+
+void TShell::RunCommand(TTrayCommand Command)
+{
+    switch (Command) {
+    case TTrayCommand::CheckConnection:
+        CheckConnectionClick();
+        break;
+    case TTrayCommand::Today:
+        fMainForm->ShowWindow(TMainWindow::Today);
+        break;
+    case TTrayCommand::Alerts:
+        fMainForm->ShowWindow(TMainWindow::Alerts);
+        break;
+    case TTrayCommand::LogList:
+        fMainForm->ShowWindow(TMainWindow::LogList);
+        break;
+    case TTrayCommand::Settings:
+        fMainForm->ShowWindow(TMainWindow::Settings);
+        break;
+    case TTrayCommand::NewTask: {
+        // The address keeps a C-style placeholder for the folder id.
+        QString url = fConfig->NewTaskURL();
+        url.replace(QStringLiteral("%d"), QStringLiteral("1"));
+        OpenUrl(url);
+        break;
+    }
+    case TTrayCommand::Help:
+        OpenUrl(QStringLiteral("https://") + ServiceHost() + QStringLiteral("/systray_help"));
+        break;
+    case TTrayCommand::Exit:
+        Exit();
+        break;
+    }
+}
+
+// ---- Connection monitor and notices ---------------------------------------------------------------------
+
+// A click meanwhile does nothing.
+void TShell::CheckConnectionClick()
+{
+    if (!fServiceWorker || fCheckConnectionJob.Running())
+        return;
+    fTray->SetCheckConnectionEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    fCheckConnectionJob = fServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
+        QGuiApplication::restoreOverrideCursor();
+        fTray->SetCheckConnectionEnabled(true);
+        CheckConnectedState(probe, true);
+    });
+}
+
+bool TShell::CheckConnectedState(const TConnectionProbe &Probe, bool ShowInformation)
+{
+    const QString &text = Probe.Text;
+    const TConnectionCheckResult check =
+        EvaluateConnectionCheck(static_cast<quint8>(Probe.Result), fSystray.DisconnectedState);
+    switch (check.Outcome) {
+    case TConnectionCheck::Connected:
+        if (check.StateChanged) {
+            SetSystrayData();
+            ShowConnectionChangeBalloon(true);
+        }
+        return true;
+    case TConnectionCheck::VersionMismatch:
+        // The watchers' checks go on while the user reads the notice (its dialog runs the event loop): one
+        // that finds the same mismatch meanwhile adds no second notice and leaves.
+        if (fConnectionNoticeOpen)
+            return false;
+        {
+            const QScopedValueRollback<bool> open(fConnectionNoticeOpen, true);
+            ProtocolVersionMismatch(text);
+        }
+        return true;
+    case TConnectionCheck::Disconnected:
+        break;
+    }
+    if (check.StateChanged) {
+        SetSystrayData();
+        ShowConnectionChangeBalloon(false);
+    }
+    if (ShowInformation && !fConnectionNoticeOpen) {
+        const QScopedValueRollback<bool> open(fConnectionNoticeOpen, true);
+        ShowMessage(mtError,
+                    Tr(QT_TRANSLATE_NOOP("TMainForm", "Failed to communicate with the Zentrio server!")),
+                    text);
+    }
+    return false;
+}
+
+void TShell::ShowConnectionChangeBalloon(bool Connected)
+{
+    fSystray.BalloonTitle =
+        QStringLiteral("Zentrio Notifier - ") + (Connected ? Tr(QT_TRANSLATE_NOOP("TMainForm", "Information"))
+                                                           : Tr(QT_TRANSLATE_NOOP("TMainForm", "Warning")));
+    fSystray.BalloonHint = Tr(QT_TRANSLATE_NOOP("TMainForm", "Connection state changed!"));
+    ShowTrayBalloon();
+}

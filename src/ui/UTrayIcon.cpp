@@ -1,0 +1,213 @@
+#include "UTrayIcon.h"
+
+#include "UOwnerDraw.h"
+#include "UTrace.h"
+#include "UTrayWatch.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidgetAction>
+
+namespace {
+
+constexpr int AnimationMs = 500;
+constexpr int PopupLogoTag = 1000;
+constexpr int PopupLogoHeight = 42;
+const QColor PopupLogoBackground(242, 242, 242);
+
+// The first row of the menu: the logo on the light grey band.
+class TPopupLogoRow : public QWidget {
+public:
+    explicit TPopupLogoRow(QWidget *parent) : QWidget(parent), fLogo(QStringLiteral(":/popup/popuplogo.png"))
+    {
+        int width = 0;
+        int height = 0;
+        CommonPopupMenuMeasureItem(TMenuItemData{}, width, height);
+        // At least an item's width; the menu stretches it when a longer command widens the menu.
+        setMinimumWidth(width);
+        setFixedHeight(PopupLogoHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter canvas(this);
+        canvas.fillRect(rect(), PopupLogoBackground);
+        canvas.drawPixmap(8, 5, fLogo);
+    }
+
+private:
+    QPixmap fLogo;
+};
+
+const char *TrayPictureFile(TTrayPicture picture)
+{
+    switch (picture) {
+    case TTrayPicture::DefaultICO:
+        return ":/tray/default.png";
+    case TTrayPicture::DisconnectedState:
+        return ":/tray/disconnected.png";
+    case TTrayPicture::NewRedLogEvent:
+        return ":/tray/newred.png";
+    case TTrayPicture::RedLogEvent:
+        return ":/tray/red.png";
+    case TTrayPicture::GrayLogEvent:
+        return ":/tray/grey.png";
+    case TTrayPicture::AlertPhase0:
+        return ":/tray/alert0.png";
+    case TTrayPicture::AlertPhase1:
+        return ":/tray/alert1.png";
+    case TTrayPicture::AlertPhase2:
+        return ":/tray/alert2.png";
+    }
+    return ":/tray/default.png";
+}
+
+} // namespace
+
+TTrayIcon::TTrayIcon(QObject *parent) : QObject(parent), fAnimateTimer(new QTimer(this))
+{
+    fAnimateTimer->setInterval(AnimationMs);
+    connect(fAnimateTimer, &QTimer::timeout, this, &TTrayIcon::AnimationTick);
+    CreateMenu();
+    // Qt decides at the first tray icon whether it docks on the session bus or in the X11 tray, for good:
+    // where a panel may start later, the icon is made only once a tray is there.
+    fTrayWatch = new TTrayWatch(this);
+    TTrayWatch::WhenTrayReady(this, [this] { Dock(); });
+}
+
+TTrayIcon::~TTrayIcon() = default;
+
+QIcon TTrayIcon::TrayPicture(TTrayPicture Picture)
+{
+    return QIcon(QString::fromLatin1(TrayPictureFile(Picture)));
+}
+
+void TTrayIcon::CreateMenu()
+{
+    fMenu = std::make_unique<QMenu>();
+    fMenu->setObjectName(QStringLiteral("PmMain"));
+    auto *style = new TOwnerDrawMenuStyle;
+    style->setParent(fMenu.get());
+    fMenu->setStyle(style);
+
+    auto *logo = new QWidgetAction(fMenu.get());
+    logo->setDefaultWidget(new TPopupLogoRow(fMenu.get()));
+    logo->setText(QStringLiteral("velko Notifier"));
+    logo->setProperty("Tag", PopupLogoTag);
+    // A heading, not a command: the keyboard passes over it (its look does not change).
+    logo->setEnabled(false);
+    fLogoRow = logo;
+    fMenu->addAction(fLogoRow);
+
+    const auto item = [this](const char *caption, int tag, TTrayCommand command) {
+        QAction *action = fMenu->addAction(QCoreApplication::translate("TMainForm", caption));
+        action->setProperty("Tag", tag);
+        connect(action, &QAction::triggered, this, [this, command] { emit CommandChosen(command); });
+        fActions.append({command, action});
+    };
+    item(QT_TRANSLATE_NOOP("TMainForm", "Check connection"), 10, TTrayCommand::CheckConnection);
+    fCheckConnectionSeparator = fMenu->addSeparator();
+    item(QT_TRANSLATE_NOOP("TMainForm", "Today"), 1, TTrayCommand::Today);
+    item(QT_TRANSLATE_NOOP("TMainForm", "Alerts"), 2, TTrayCommand::Alerts);
+    item(QT_TRANSLATE_NOOP("TMainForm", "Log list"), 6, TTrayCommand::LogList);
+    item(QT_TRANSLATE_NOOP("TMainForm", "Settings"), 7, TTrayCommand::Settings);
+    fMenu->addSeparator();
+    item(QT_TRANSLATE_NOOP("TMainForm", "New task"), 5, TTrayCommand::NewTask);
+    fMenu->addSeparator();
+    item(QT_TRANSLATE_NOOP("TMainForm", "Help"), 8, TTrayCommand::Help);
+    item(QT_TRANSLATE_NOOP("TMainForm", "Exit"), 9, TTrayCommand::Exit);
+
+    connect(fMenu.get(), &QMenu::aboutToShow, this, &TTrayIcon::MenuAboutToShow);
+}
+
+QAction *TTrayIcon::Action(TTrayCommand Command) const
+{
+    for (const auto &[command, action] : fActions) {
+        if (command == Command)
+            return action;
+    }
+    return nullptr;
+}
+
+void TTrayIcon::CreateIcon()
+{
+    fIcon = std::make_unique<QSystemTrayIcon>();
+    fIcon->setToolTip(fHint);
+    fIcon->setIcon(TrayPicture(fPicture));
+    fIcon->setContextMenu(fMenu.get());
+    connect(fIcon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            emit Clicked();
+    });
+    connect(fIcon.get(), &QSystemTrayIcon::messageClicked, this, &TTrayIcon::BalloonClicked);
+}
+
+void TTrayIcon::Dock()
+{
+    if (fIcon)
+        return;
+    CreateIcon();
+    if (!fShown)
+        return; // start-up shows it
+    fIcon->setVisible(true);
+    emit DockedLate();
+}
+
+bool TTrayIcon::Show()
+{
+    fShown = true;
+    if (fIcon)
+        fIcon->setVisible(true);
+    // Without an icon Qt is not asked: its answer would hold for the whole run (see the constructor).
+    return fIcon && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TTrayIcon::SetLook(TTrayPicture Picture, const QString &Hint, bool Animated)
+{
+    fHint = Hint;
+    SetPicture(Picture);
+    if (fIcon)
+        fIcon->setToolTip(Hint);
+    if (Animated)
+        fAnimateTimer->start();
+    else
+        fAnimateTimer->stop();
+}
+
+void TTrayIcon::SetPicture(TTrayPicture Picture)
+{
+    fPicture = Picture;
+    if (fIcon)
+        fIcon->setIcon(TrayPicture(Picture));
+}
+
+void TTrayIcon::SetCheckConnectionVisible(bool Visible)
+{
+    Action(TTrayCommand::CheckConnection)->setVisible(Visible);
+    fCheckConnectionSeparator->setVisible(Visible);
+}
+
+void TTrayIcon::SetCheckConnectionEnabled(bool Enabled)
+{
+    Action(TTrayCommand::CheckConnection)->setEnabled(Enabled);
+}
+
+void TTrayIcon::ShowBalloon(const QString &Title, const QString &Text)
+{
+    qCInfo(lcTrace).noquote() << "tray balloon:" << Title << "|" << Text;
+    if (fIcon)
+        fIcon->showMessage(Title, Text, QSystemTrayIcon::Information);
+    emit BalloonShown(Title, Text);
+}
+
+void TTrayIcon::PopupMenu()
+{
+    qCInfo(lcTrace) << "menu opened";
+    fMenu->popup(QCursor::pos());
+}

@@ -1,3 +1,0 @@
-#include "UWindowHost.h"
-
-TWindowHost *WindowHost = nullptr;
