@@ -195,7 +195,7 @@ void TShell::StartWatchers()
     host.ApplyConnectionCheck = [this](const TConnectionProbe &probe) {
         return CheckConnectedState(probe, false);
     };
-    host.SystrayState = [this] { return fSystray.SystrayState; };
+    host.CurrentSystrayState = [this] { return fSystray.SystrayState; };
     fWatchers = std::make_unique<TWatchers>(host);
     TWatchers *watchers = fWatchers.get();
     connect(watchers, &TWatchers::LogCheckTicked, this, [this] {

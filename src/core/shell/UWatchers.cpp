@@ -127,7 +127,7 @@ bool TWatchers::CheckLogList(const TLogListFetch &Fetched)
     const TLogListDecision decision = DecideLogList(count);
     switch (decision.Action) {
     case TLogListAction::Quiet: {
-        const TSystrayState state = fHost.SystrayState();
+        const TSystrayState state = fHost.CurrentSystrayState();
         if (state == ssRedLogEvent || state == ssGrayLogEvent)
             emit SystrayDefaultRequested();
         emit LogListReloaded();

@@ -31,7 +31,7 @@ struct TWatcherHost {
     // false when the tick is to go no further.
     std::function<bool(const TConnectionProbe &Probe)> ApplyConnectionCheck;
     // The tray's state now.
-    std::function<TSystrayState()> SystrayState;
+    std::function<TSystrayState()> CurrentSystrayState;
 };
 
 class TWatchers : public QObject {
