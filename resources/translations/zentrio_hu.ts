@@ -98,14 +98,6 @@
         <source>Code</source>
         <translation>Kód</translation>
     </message>
-    <message>
-        <source>This task has been delegated by the other (%1), it can not be done!</source>
-        <translation>Ezt a feladatot valaki más (%1) osztotta ki, ezért nem jelölhető késznek!</translation>
-    </message>
-    <message>
-        <source>Error code</source>
-        <translation>Hibakód</translation>
-    </message>
 </context>
 <context>
     <name>TCloseMark</name>
@@ -678,6 +670,17 @@
     </message>
 </context>
 <context>
+    <name>TTaskDoneRefusal</name>
+    <message>
+        <source>Error code</source>
+        <translation>Hibakód</translation>
+    </message>
+    <message>
+        <source>This task has been delegated by the other (%1), it can not be done!</source>
+        <translation>Ezt a feladatot valaki más (%1) osztotta ki, ezért nem jelölhető késznek!</translation>
+    </message>
+</context>
+<context>
     <name>TTimeTracking</name>
     <message>
         <source>Zentrio Notifier</source>
@@ -793,14 +796,6 @@
     <message>
         <source>Code</source>
         <translation>Kód</translation>
-    </message>
-    <message>
-        <source>This task has been delegated by the other (%1), it can not be done!</source>
-        <translation>Ezt a feladatot valaki más (%1) osztotta ki, ezért nem jelölhető késznek!</translation>
-    </message>
-    <message>
-        <source>Error code</source>
-        <translation>Hibakód</translation>
     </message>
 </context>
 <context>
