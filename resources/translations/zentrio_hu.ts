@@ -90,14 +90,6 @@
         <source>Compact view</source>
         <translation>Tömör nézet</translation>
     </message>
-    <message>
-        <source>Error</source>
-        <translation>Hiba</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Kód</translation>
-    </message>
 </context>
 <context>
     <name>TCloseMark</name>
@@ -195,14 +187,6 @@
     <message>
         <source>Log list</source>
         <translation>Eseménylista</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Hiba</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Kód</translation>
     </message>
 </context>
 <context>
@@ -789,14 +773,6 @@
         <source>Next task</source>
         <translation>Következő feladat</translation>
     </message>
-    <message>
-        <source>Error</source>
-        <translation>Hiba</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Kód</translation>
-    </message>
 </context>
 <context>
     <name>TUpgradeOrchestrator</name>
@@ -1009,6 +985,17 @@
     <message>
         <source>n./a.</source>
         <translation>nincs adat</translation>
+    </message>
+</context>
+<context>
+    <name>TVelkoResponse</name>
+    <message>
+        <source>Error</source>
+        <translation>Hiba</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Kód</translation>
     </message>
 </context>
 </TS>

@@ -90,14 +90,6 @@
         <source>Compact view</source>
         <translation>Vizualizare compactă</translation>
     </message>
-    <message>
-        <source>Error</source>
-        <translation>Eroare</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Cod</translation>
-    </message>
 </context>
 <context>
     <name>TCloseMark</name>
@@ -195,14 +187,6 @@
     <message>
         <source>Log list</source>
         <translation>Lista jurnalului</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Eroare</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Cod</translation>
     </message>
 </context>
 <context>
@@ -789,14 +773,6 @@
         <source>Next task</source>
         <translation>Următoarea sarcină</translation>
     </message>
-    <message>
-        <source>Error</source>
-        <translation>Eroare</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Cod</translation>
-    </message>
 </context>
 <context>
     <name>TUpgradeOrchestrator</name>
@@ -1009,6 +985,17 @@
     <message>
         <source>n./a.</source>
         <translation>indisponibil</translation>
+    </message>
+</context>
+<context>
+    <name>TVelkoResponse</name>
+    <message>
+        <source>Error</source>
+        <translation>Eroare</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Cod</translation>
     </message>
 </context>
 </TS>

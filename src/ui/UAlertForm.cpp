@@ -330,8 +330,7 @@ void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
 {
     const TVelkoResponse response = WindowHost->VelkoAlertList->Apply(Fetched);
     if (response.Code() != 0) {
-        ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
-                                 tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
+        ShowMessage(mtError, ServiceErrorText(response));
         return;
     }
     BuildLines();

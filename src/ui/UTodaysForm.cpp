@@ -449,8 +449,7 @@ void TTodaysForm::ApplyRefresh(const TTaskListFetch &Fetched, bool SelectFirst)
 {
     const TVelkoResponse response = WindowHost->VelkoTodayList->Apply(Fetched);
     if (response.Code() != 0) {
-        ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
-                                 tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
+        ShowMessage(mtError, ServiceErrorText(response));
     } else {
         QListWidget *list = ui->ClbTodaysList;
         const int selected = SelectedRow();
