@@ -90,22 +90,6 @@
         <source>Compact view</source>
         <translation>Tömör nézet</translation>
     </message>
-    <message>
-        <source>Error</source>
-        <translation>Hiba</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Kód</translation>
-    </message>
-    <message>
-        <source>This task has been delegated by the other (%1), it can not be done!</source>
-        <translation>Ezt a feladatot valaki más (%1) osztotta ki, ezért nem jelölhető késznek!</translation>
-    </message>
-    <message>
-        <source>Error code</source>
-        <translation>Hibakód</translation>
-    </message>
 </context>
 <context>
     <name>TCloseMark</name>
@@ -203,14 +187,6 @@
     <message>
         <source>Log list</source>
         <translation>Eseménylista</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Hiba</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Kód</translation>
     </message>
 </context>
 <context>
@@ -318,14 +294,6 @@
     <message>
         <source>This desktop has no notification area, so the Zentrio Notifier icon and its menu cannot be shown. The program keeps running.</source>
         <translation>Ebben az asztali környezetben nincs értesítési terület, ezért a Zentrio Notifier ikonja és menüje nem jeleníthető meg. A program tovább fut.</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Hiba</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Kód</translation>
     </message>
     <message>
         <source>Failed to communicate with the Zentrio server!</source>
@@ -678,6 +646,17 @@
     </message>
 </context>
 <context>
+    <name>TTaskDoneRefusal</name>
+    <message>
+        <source>Error code</source>
+        <translation>Hibakód</translation>
+    </message>
+    <message>
+        <source>This task has been delegated by the other (%1), it can not be done!</source>
+        <translation>Ezt a feladatot valaki más (%1) osztotta ki, ezért nem jelölhető késznek!</translation>
+    </message>
+</context>
+<context>
     <name>TTimeTracking</name>
     <message>
         <source>Zentrio Notifier</source>
@@ -785,22 +764,6 @@
     <message>
         <source>Next task</source>
         <translation>Következő feladat</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Hiba</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Kód</translation>
-    </message>
-    <message>
-        <source>This task has been delegated by the other (%1), it can not be done!</source>
-        <translation>Ezt a feladatot valaki más (%1) osztotta ki, ezért nem jelölhető késznek!</translation>
-    </message>
-    <message>
-        <source>Error code</source>
-        <translation>Hibakód</translation>
     </message>
 </context>
 <context>
@@ -1014,6 +977,17 @@
     <message>
         <source>n./a.</source>
         <translation>nincs adat</translation>
+    </message>
+</context>
+<context>
+    <name>TVelkoResponse</name>
+    <message>
+        <source>Error</source>
+        <translation>Hiba</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Kód</translation>
     </message>
 </context>
 </TS>

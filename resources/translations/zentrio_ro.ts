@@ -90,22 +90,6 @@
         <source>Compact view</source>
         <translation>Vizualizare compactă</translation>
     </message>
-    <message>
-        <source>Error</source>
-        <translation>Eroare</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Cod</translation>
-    </message>
-    <message>
-        <source>This task has been delegated by the other (%1), it can not be done!</source>
-        <translation>Această sarcină a fost delegată de altcineva (%1), nu poate fi marcată ca finalizată!</translation>
-    </message>
-    <message>
-        <source>Error code</source>
-        <translation>Cod de eroare</translation>
-    </message>
 </context>
 <context>
     <name>TCloseMark</name>
@@ -203,14 +187,6 @@
     <message>
         <source>Log list</source>
         <translation>Lista jurnalului</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Eroare</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Cod</translation>
     </message>
 </context>
 <context>
@@ -318,14 +294,6 @@
     <message>
         <source>This desktop has no notification area, so the Zentrio Notifier icon and its menu cannot be shown. The program keeps running.</source>
         <translation>Acest desktop nu are zonă de notificare, așa că pictograma Zentrio Notifier și meniul ei nu pot fi afișate. Programul continuă să ruleze.</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Eroare</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Cod</translation>
     </message>
     <message>
         <source>Failed to communicate with the Zentrio server!</source>
@@ -678,6 +646,17 @@
     </message>
 </context>
 <context>
+    <name>TTaskDoneRefusal</name>
+    <message>
+        <source>Error code</source>
+        <translation>Cod de eroare</translation>
+    </message>
+    <message>
+        <source>This task has been delegated by the other (%1), it can not be done!</source>
+        <translation>Această sarcină a fost delegată de altcineva (%1), nu poate fi marcată ca finalizată!</translation>
+    </message>
+</context>
+<context>
     <name>TTimeTracking</name>
     <message>
         <source>Zentrio Notifier</source>
@@ -785,22 +764,6 @@
     <message>
         <source>Next task</source>
         <translation>Următoarea sarcină</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Eroare</translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation>Cod</translation>
-    </message>
-    <message>
-        <source>This task has been delegated by the other (%1), it can not be done!</source>
-        <translation>Această sarcină a fost delegată de altcineva (%1), nu poate fi marcată ca finalizată!</translation>
-    </message>
-    <message>
-        <source>Error code</source>
-        <translation>Cod de eroare</translation>
     </message>
 </context>
 <context>
@@ -1014,6 +977,17 @@
     <message>
         <source>n./a.</source>
         <translation>indisponibil</translation>
+    </message>
+</context>
+<context>
+    <name>TVelkoResponse</name>
+    <message>
+        <source>Error</source>
+        <translation>Eroare</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Cod</translation>
     </message>
 </context>
 </TS>

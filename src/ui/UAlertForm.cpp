@@ -9,6 +9,7 @@
 #include "UOwnerDraw.h"
 #include "UServiceWorker.h"
 #include "UTaskBar.h"
+#include "UTaskDoneRefusal.h"
 #include "UWindowHost.h"
 
 #include "ui_UAlertForm.h"
@@ -31,20 +32,12 @@ constexpr int AlertFolderID = 2;
 constexpr int LineHeight = 20;
 constexpr int IconColumnWidth = 17; // a press left of this toggles the task
 constexpr int ClockTimerMs = 1000;
-constexpr int DelegatedTaskCode = 3;
 
 constexpr QColor clSilver(192, 192, 192);
 constexpr QColor clDarkGreyText(68, 68, 68);
 constexpr QColor clProgressGreen(0, 128, 0);
 constexpr QColor clCountDownRed(255, 0, 0);
 constexpr QColor clCountDownGreen(81, 162, 79);
-
-// What setting a task done brought back: a refusal the user is told of, or nothing.
-struct TTaskDoneOutcome {
-    bool Refused = false;
-    quint8 Code = 0;
-    QString Message;
-};
 
 QPixmap Transparent(int size)
 {
@@ -338,8 +331,7 @@ void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
 {
     const TVelkoResponse response = fHost.VelkoAlertList->Apply(Fetched);
     if (response.Code() != 0) {
-        ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
-                                 tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
+        ShowMessage(mtError, ServiceErrorText(response));
         return;
     }
     BuildLines();
@@ -389,34 +381,12 @@ void TAlertForm::LbAlertsMouseDown(QListWidgetItem *line)
 // error report, and then the list is not reloaded.
 void TAlertForm::ToggleTaskDone(const TVelkoTask &Task)
 {
-    const int id = Task.ID();
-    const bool done = !Task.TaskDone();
     const QString delegatedBy = Task.DelegatedBy();
-    fHost.ServiceWorker->Post(
-        this,
-        [id, done](TSystrayCommunicator &client) {
-            TTaskDoneOutcome outcome;
-            try {
-                RaiseOnServiceFailure(client.SetTaskDone(id, done));
-            } catch (const TSystrayCommunicationException &error) {
-                outcome = {true, error.Code(), ExceptionMessage(error)};
-            }
-            return outcome;
-        },
-        [this, delegatedBy](const TTaskDoneOutcome &outcome) {
-            if (outcome.Code == DelegatedTaskCode) {
-                ShowMessage(mtWarning,
-                            tr("This task has been delegated by the other (%1), it can not be done!")
-                                    .arg(delegatedBy) +
-                                QStringLiteral(" (") + tr("Error code") + QStringLiteral(": 3)"));
-            } else if (outcome.Refused) {
-                // The transport's failure code 255 reads as -1.
-                ShowMessage(mtError,
-                            outcome.Message + QStringLiteral(" (") + tr("Error code") + QStringLiteral(": ") +
-                                QString::number(static_cast<qint8>(outcome.Code)) + QStringLiteral(")"));
-            }
-            RefreshAlertList(false);
-        });
+    fHost.ServiceWorker->Post(this, Task.SetTaskDoneJob(!Task.TaskDone()),
+                              [this, delegatedBy](const TTaskDoneOutcome &outcome) {
+                                  ShowTaskDoneRefusal(outcome, delegatedBy);
+                                  RefreshAlertList(false);
+                              });
 }
 
 void TAlertForm::BuJumpToClick()

@@ -66,8 +66,7 @@ void TLogListForm::ApplyRefresh(const TLogListFetch &Fetched)
     TVelkoLogList &logs = *fHost.VelkoLogList;
     const TVelkoResponse response = logs.Apply(Fetched);
     if (response.Code() != 0) {
-        ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
-                                 tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
+        ShowMessage(mtError, ServiceErrorText(response));
         return;
     }
     // Filling the lines is no tick of the user's.

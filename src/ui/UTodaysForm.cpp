@@ -7,6 +7,7 @@
 #include "UDialogs.h"
 #include "UServiceWorker.h"
 #include "UTaskBar.h"
+#include "UTaskDoneRefusal.h"
 #include "UTrayWatch.h"
 #include "UWindowHost.h"
 
@@ -29,7 +30,6 @@ constexpr QSize TodaysClientSize(500, 309);
 constexpr int TodaysFolderID = 2;
 constexpr int LineHeight = 20;
 constexpr int StatusItemHeight = 18;
-constexpr int DelegatedTaskCode = 3;
 constexpr int RoundingSeconds = 30; // added before the minutes are shown, so that they round to the nearest
 constexpr int SecondsPerDay = 24 * 60 * 60;
 const QString WorkTimeFormat = QStringLiteral("hh:mm");
@@ -44,13 +44,6 @@ constexpr QColor clStatusColors[] = {
     QColor(79, 157, 86),   // working
     QColor(0, 128, 192),   // interrupt
     QColor(124, 124, 124), // pause
-};
-
-// What setting a task done brought back: a refusal the user is told of, or nothing.
-struct TTaskDoneOutcome {
-    bool Refused = false;
-    quint8 Code = 0;
-    QString Message;
 };
 
 QString LineText(const TVelkoTask &Task)
@@ -457,8 +450,7 @@ void TTodaysForm::ApplyRefresh(const TTaskListFetch &Fetched, bool SelectFirst)
 {
     const TVelkoResponse response = fHost.VelkoTodayList->Apply(Fetched);
     if (response.Code() != 0) {
-        ShowMessage(mtError, tr("Error") + QStringLiteral(": ") + response.Text() + QStringLiteral(", ") +
-                                 tr("Code") + QStringLiteral(": ") + QString::number(response.Code()));
+        ShowMessage(mtError, ServiceErrorText(response));
     } else {
         QListWidget *list = ui->ClbTodaysList;
         const int selected = SelectedRow();
@@ -528,38 +520,19 @@ void TTodaysForm::ClbTodaysListClickCheck(QListWidgetItem *line)
     const bool done = line->checkState() == Qt::Checked;
     const QString delegatedBy = task->DelegatedBy();
     const int built = fLinesBuilt;
-    fHost.ServiceWorker->Post(
-        this,
-        [id, done](TSystrayCommunicator &client) {
-            TTaskDoneOutcome outcome;
-            try {
-                RaiseOnServiceFailure(client.SetTaskDone(id, done));
-            } catch (const TSystrayCommunicationException &error) {
-                outcome = {true, error.Code(), ExceptionMessage(error)};
-            }
-            return outcome;
-        },
-        [this, id, done, delegatedBy, row, built](const TTaskDoneOutcome &outcome) {
-            if (!outcome.Refused) {
-                if (done && fTimeTracking->TaskDoneApplied(id))
-                    BuRefreshClick();
-                return;
-            }
-            if (outcome.Code == DelegatedTaskCode) {
-                // The service keeps the task as it was; so does the line, unless it was rebuilt meanwhile.
-                if (built == fLinesBuilt)
-                    SetLineChecked(ui->ClbTodaysList->item(row), !done);
-                ShowMessage(mtWarning,
-                            tr("This task has been delegated by the other (%1), it can not be done!")
-                                    .arg(delegatedBy) +
-                                QStringLiteral(" (") + tr("Error code") + QStringLiteral(": 3)"));
-            } else {
-                // The transport's failure code 255 reads as -1.
-                ShowMessage(mtError,
-                            outcome.Message + QStringLiteral(" (") + tr("Error code") + QStringLiteral(": ") +
-                                QString::number(static_cast<qint8>(outcome.Code)) + QStringLiteral(")"));
-            }
-        });
+    fHost.ServiceWorker->Post(this, task->SetTaskDoneJob(done),
+                              [this, id, done, delegatedBy, row, built](const TTaskDoneOutcome &outcome) {
+                                  if (!outcome.Refused) {
+                                      if (done && fTimeTracking->TaskDoneApplied(id))
+                                          BuRefreshClick();
+                                      return;
+                                  }
+                                  // The service keeps a delegated task as it was; so does its line, unless
+                                  // rebuilt meanwhile.
+                                  if (outcome.Delegated() && built == fLinesBuilt)
+                                      SetLineChecked(ui->ClbTodaysList->item(row), !done);
+                                  ShowTaskDoneRefusal(outcome, delegatedBy);
+                              });
 }
 
 void TTodaysForm::ClbTodaysListDblClick()

@@ -4,12 +4,11 @@
 #include "UConfig.h"
 #include "UDialogs.h"
 #include "UHosts.h"
+#include "UOffWindowThread.h"
 #include "UPaths.h"
 #include "UProgressForm.h"
 #include "UUpgradeCommand.h"
 #include "UUpgraderSignature.h"
-
-#include "USilentAbort.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -19,9 +18,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -63,20 +60,12 @@ using TToWindow = std::function<void(std::function<void()> Apply)>;
 
 // What the window thread and an exchange's thread share; the exchange keeps it alive while it runs.
 struct TExchangeState {
-    std::mutex Lock;
-    std::condition_variable Ended;
+    std::mutex Lock;               // over Waiting
     QEventLoop *Waiting = nullptr; // the wait, while it lasts
-    bool Finished = false;
-    int Result = 0;
+    int Result = 0;                // Result and Error are read once the thread is joined
     std::exception_ptr Error;
+    TThreadEnd End;
 };
-
-// True when the exchange finished within Patience.
-bool FinishedWithin(TExchangeState &State, std::chrono::milliseconds Patience)
-{
-    std::unique_lock lock(State.Lock);
-    return State.Ended.wait_for(lock, Patience, [&State] { return State.Finished; });
-}
 
 // Runs Exchange on a thread of its own and the event loop until it is done, so that windows repaint and the
 // tray menu opens meanwhile: returns its result or raises its error. Exchange reaches windows only through
@@ -86,7 +75,6 @@ bool FinishedWithin(TExchangeState &State, std::chrono::milliseconds Patience)
 int RunOffWindowThread(std::function<int(const TToWindow &ToWindow)> Exchange,
                        const std::function<void()> &Abort)
 {
-    constexpr std::chrono::milliseconds patience(1500);
     const auto state = std::make_shared<TExchangeState>();
     QEventLoop loop;
     state->Waiting = &loop;
@@ -103,28 +91,24 @@ int RunOffWindowThread(std::function<int(const TToWindow &ToWindow)> Exchange,
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard guard(state->Lock);
         state->Result = result;
         state->Error = error;
-        state->Finished = true;
-        state->Ended.notify_all();
+        state->End.Tell();
         // Queued behind the transfer events already handed over, so that they are applied first.
+        std::lock_guard guard(state->Lock);
         if (state->Waiting)
             QMetaObject::invokeMethod(state->Waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec();
-    {
-        std::lock_guard guard(state->Lock);
-        state->Waiting = nullptr;
-    }
-    if (!FinishedWithin(*state, std::chrono::milliseconds(0))) {
-        Abort();
-        if (FinishedWithin(*state, patience))
-            thread.join();
-        else
-            thread.detach(); // the program must not wait on an exchange that hangs
-        throw TSilentAbort();
-    }
+    AwaitInEventLoop(
+        loop, [&state] { return state->End.Came(); },
+        [&] {
+            {
+                std::lock_guard guard(state->Lock);
+                state->Waiting = nullptr;
+            }
+            Abort();
+            JoinOrLeaveBehind(thread, state->End);
+        });
     thread.join();
     if (state->Error)
         std::rethrow_exception(state->Error);

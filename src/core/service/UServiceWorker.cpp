@@ -1,6 +1,5 @@
 #include "UServiceWorker.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,13 +8,12 @@
 // runs, also when it had to be left behind.
 struct TServiceWorker::TShared {
     std::mutex Lock;
-    std::condition_variable Wake;  // a job was queued, or the worker must stop
-    std::condition_variable Ended; // the thread is done
+    std::condition_variable Wake; // a job was queued, or the worker must stop
     std::deque<TJob> Jobs;
     std::unique_ptr<TSystrayCommunicator> Client;
     QObject *Receiver = nullptr; // where results go; null once stopped
     bool Stopping = false;
-    bool Finished = false;
+    TThreadEnd End;
 };
 
 TServiceWorker::TServiceWorker(std::unique_ptr<TSystrayCommunicator> Client, QObject *parent)
@@ -49,7 +47,7 @@ bool TServiceWorker::Stopped() const
     return fShared->Stopping;
 }
 
-bool TServiceWorker::Stop(int PatienceMs)
+bool TServiceWorker::Stop(std::chrono::milliseconds Patience)
 {
     {
         std::lock_guard<std::mutex> guard(fShared->Lock);
@@ -64,16 +62,7 @@ bool TServiceWorker::Stop(int PatienceMs)
         loop->quit();
     if (!fThread.joinable())
         return true;
-
-    std::unique_lock<std::mutex> lock(fShared->Lock);
-    const bool ended = fShared->Ended.wait_for(lock, std::chrono::milliseconds(PatienceMs),
-                                               [this] { return fShared->Finished; });
-    lock.unlock();
-    if (ended)
-        fThread.join();
-    else
-        fThread.detach(); // it owns what it still uses; the program must not wait on a call that hangs
-    return ended;
+    return JoinOrLeaveBehind(fThread, fShared->End, Patience);
 }
 
 void TServiceWorker::Enqueue(TJob Job)
@@ -108,8 +97,9 @@ void TServiceWorker::Run(std::shared_ptr<TShared> Shared)
         }
         job(*Shared->Client);
     }
-    std::lock_guard<std::mutex> guard(Shared->Lock);
-    Shared->Client.reset();
-    Shared->Finished = true;
-    Shared->Ended.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(Shared->Lock);
+        Shared->Client.reset();
+    }
+    Shared->End.Tell();
 }

@@ -14,6 +14,7 @@
 // while `fDoneJob.Running()`. A flow that needs the answer before it goes on calls Wait, which keeps the
 // event loop running meanwhile.
 
+#include "UOffWindowThread.h"
 #include "USilentAbort.h"
 #include "USystrayCommunicator.h"
 
@@ -21,6 +22,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <exception>
 #include <functional>
@@ -88,19 +90,17 @@ public:
     template <class Fetch> auto Wait(Fetch fetch)
     {
         using R = std::invoke_result_t<Fetch &, TSystrayCommunicator &>;
+        if (Stopped())
+            throw TSilentAbort(); // nothing would end the wait
         QEventLoop loop;
         std::optional<TJobOutcome<R>> result;
         Submit(&loop, std::move(fetch), [&](TJobOutcome<R> &outcome) {
             result = std::move(outcome);
             loop.quit();
         });
-        if (!Stopped()) {
-            fWaits.append(&loop);
-            loop.exec();
-            fWaits.removeOne(&loop);
-        }
-        if (!result)
-            throw TSilentAbort();
+        fWaits.append(&loop);
+        const auto forget = qScopeGuard([&] { fWaits.removeOne(&loop); });
+        AwaitInEventLoop(loop, [&] { return result.has_value(); });
         return result->Take();
     }
 
@@ -109,9 +109,9 @@ public:
     void SetProxy(const QString &Proxy);
 
     // Aborts the call under way, drops the queued jobs and their results, ends every Wait with a silent
-    // abort, and waits at most PatienceMs for the thread to end (a call that will not stop is left behind).
+    // abort, and waits at most Patience for the thread to end (a call that will not stop is left behind).
     // True when the thread ended in time.
-    bool Stop(int PatienceMs = 1500);
+    bool Stop(std::chrono::milliseconds Patience = ThreadEndPatience);
     bool Stopped() const;
 
 private:

@@ -2,7 +2,7 @@
 
 #include "UHosts.h"
 #include "UOpenUrl.h"
-#include "USystrayCommunicator.h"
+#include "UVelkoSystrayService.h"
 #include "UVelkoTask.h"
 
 #include <QCoreApplication>
@@ -121,9 +121,7 @@ QString FieldText(const TVelkoLog &log, TSentenceField field)
 
 } // namespace
 
-TVelkoLog::TVelkoLog(TSystrayCommunicator *ListObject) : FCommunicator(ListObject) {}
-
-TVelkoLog::TVelkoLog(TSystrayCommunicator *ListObject, const TLog &SOAPLog) : TVelkoLog(ListObject)
+TVelkoLog::TVelkoLog(const TLog &SOAPLog)
 {
     FID = SOAPLog.ID;
     FModifier = SOAPLog.Modifier;
@@ -139,14 +137,6 @@ TVelkoLog::TVelkoLog(TSystrayCommunicator *ListObject, const TLog &SOAPLog) : TV
     FTaskProjectID = SOAPLog.TaskProjectID;
     FInfoProjectID = SOAPLog.InfoProjectID;
     FCreated = ServiceDateTimeToLocal(SOAPLog.Created, fsKeep);
-}
-
-void TVelkoLog::SetIsRead(bool Value)
-{
-    if (!FCommunicator)
-        return;
-    RaiseOnServiceFailure(FCommunicator->MarkLogRead(FID, Value));
-    FIsRead = Value;
 }
 
 void TVelkoLog::JumpTo() const

@@ -1,18 +1,16 @@
 #pragma once
-// One log event of the service: what changed, marking it read, opening its page, and its sentence.
+// One log event of the service: what changed, opening its page, and its sentence.
 
 #include "UTypes.h"
 
 #include <QString>
 
-class TSystrayCommunicator;
 struct TLog;
 
 class TVelkoLog {
 public:
-    // An empty event bound to ListObject (not owned; may be null, then IsRead only reads).
-    explicit TVelkoLog(TSystrayCommunicator *ListObject);
-    TVelkoLog(TSystrayCommunicator *ListObject, const TLog &SOAPLog);
+    TVelkoLog() = default;
+    explicit TVelkoLog(const TLog &SOAPLog);
 
     int ID() const { return FID; }
     const QString &Modifier() const { return FModifier; }
@@ -29,8 +27,6 @@ public:
     int InfoProjectID() const { return FInfoProjectID; }
 
     bool IsRead() const { return FIsRead; }
-    // Asks the service first; raises TSystrayCommunicationException when it refuses and keeps the old value.
-    void SetIsRead(bool Value);
 
     // Opens the event's page of the service through the installed opener.
     void JumpTo() const;
@@ -54,5 +50,4 @@ private:
     int FProjectID = 0;
     int FTaskProjectID = 0;
     int FInfoProjectID = 0;
-    TSystrayCommunicator *FCommunicator;
 };

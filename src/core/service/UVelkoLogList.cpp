@@ -14,15 +14,9 @@ TVelkoResponse TVelkoLogList::Apply(const TLogListFetch &Fetched)
     std::vector<std::unique_ptr<TVelkoLog>> items;
     items.reserve(Fetched.Answer->LogList.size());
     for (const TLog &log : Fetched.Answer->LogList)
-        items.push_back(std::make_unique<TVelkoLog>(Communicator(), log));
+        items.push_back(std::make_unique<TVelkoLog>(log));
     FItemList = std::move(items);
     FHasUnseen = Fetched.Answer->HasUnseen;
     FSetLogViewLastTime = false;
     return TVelkoResponse(Fetched.Answer->Response);
-}
-
-TVelkoResponse TVelkoLogList::Load(bool TimedTask)
-{
-    Q_UNUSED(TimedTask);
-    return Apply(FetchJob()(*Communicator()));
 }

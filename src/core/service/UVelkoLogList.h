@@ -10,16 +10,10 @@ using TLogListFetch = TListFetch<GetLogsResponse>;
 
 class TVelkoLogList : public TVelkoList<TVelkoLog> {
 public:
-    using TVelkoList::TVelkoList;
-
-    // Fetches the events in the service's order (TimedTask means nothing here). A failure before the answer
-    // was read gives code -1 and keeps the old items, HasUnseen and SetLogViewLastTime. Both steps at once,
-    // on the list's own communicator.
-    TVelkoResponse Load(bool TimedTask) override;
-
-    // The fetching step alone, with SetLogViewLastTime taken now: a job for the service worker.
+    // The fetching step, with SetLogViewLastTime taken now: a job for the service worker.
     std::function<TLogListFetch(TSystrayCommunicator &)> FetchJob() const;
-    // The applying step: replaces the items by the fetched ones; keeps them when nothing was fetched.
+    // The applying step: replaces the items by the fetched ones, in the service's order. A failure before the
+    // answer was read gives code -1 and keeps the old items, HasUnseen and SetLogViewLastTime.
     TVelkoResponse Apply(const TLogListFetch &Fetched);
 
     // The event at Index, or nullptr; valid until the next load.

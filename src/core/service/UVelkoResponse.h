@@ -18,3 +18,6 @@ private:
     int FCode;
     QString FText;
 };
+
+// "Error: <text>, Code: <code>" in the user's language, as the windows tell a failed load.
+QString ServiceErrorText(const TVelkoResponse &Response);

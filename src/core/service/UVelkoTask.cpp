@@ -5,9 +5,7 @@
 #include "UOpenUrl.h"
 #include "USystrayCommunicator.h"
 
-TVelkoTask::TVelkoTask(TSystrayCommunicator *ListObject) : FCommunicator(ListObject) {}
-
-TVelkoTask::TVelkoTask(TSystrayCommunicator *ListObject, const TTask &SOAPTask) : TVelkoTask(ListObject)
+TVelkoTask::TVelkoTask(const TTask &SOAPTask)
 {
     FID = SOAPTask.ID;
     FTitle = SOAPTask.Title;
@@ -21,12 +19,17 @@ TVelkoTask::TVelkoTask(TSystrayCommunicator *ListObject, const TTask &SOAPTask) 
     FTodayWorkSeconds = SOAPTask.TodayWorkSeconds;
 }
 
-void TVelkoTask::SetTaskDone(bool Value)
+std::function<TTaskDoneOutcome(TSystrayCommunicator &)> TVelkoTask::SetTaskDoneJob(bool Value) const
 {
-    if (!FCommunicator)
-        return;
-    RaiseOnServiceFailure(FCommunicator->SetTaskDone(FID, Value));
-    FTaskDone = Value;
+    return [id = FID, Value](TSystrayCommunicator &client) {
+        TTaskDoneOutcome outcome;
+        try {
+            RaiseOnServiceFailure(client.SetTaskDone(id, Value));
+        } catch (const TSystrayCommunicationException &error) {
+            outcome = {true, error.Code(), ExceptionMessage(error)};
+        }
+        return outcome;
+    };
 }
 
 void TVelkoTask::JumpTo() const

@@ -6,16 +6,26 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class TSystrayCommunicator;
 struct TTask;
 
+// What setting a task done brought back: nothing, or a refusal the user is told of.
+struct TTaskDoneOutcome {
+    bool Refused = false;
+    quint8 Code = 0; // TransportFailureCode when no answer came
+    QString Message;
+
+    // The service keeps the task as it is: someone else delegated it.
+    bool Delegated() const { return Refused && Code == 3; }
+};
+
 class TVelkoTask {
 public:
-    // An empty task bound to ListObject (not owned; may be null, then TaskDone only reads).
-    explicit TVelkoTask(TSystrayCommunicator *ListObject);
-    TVelkoTask(TSystrayCommunicator *ListObject, const TTask &SOAPTask);
+    TVelkoTask() = default;
+    explicit TVelkoTask(const TTask &SOAPTask);
 
     int ID() const { return FID; }
     const QString &Title() const { return FTitle; }
@@ -36,9 +46,9 @@ public:
     void SetTodayWorkSeconds(int Value) { FTodayWorkSeconds = Value; }
 
     bool TaskDone() const { return FTaskDone; }
-    // Asks the service first; raises TSystrayCommunicationException when it refuses (code 3: delegated by
-    // someone else) and then keeps the old value.
-    void SetTaskDone(bool Value);
+    // Sets the task done (or not) at the service: a job for the service worker. A refusal, and a call that
+    // got no answer, come back in the outcome; any other failure raises. This item keeps its old value.
+    std::function<TTaskDoneOutcome(TSystrayCommunicator &)> SetTaskDoneJob(bool Value) const;
 
     // Opens the task's page of the service through the installed opener.
     void JumpTo() const;
@@ -54,7 +64,6 @@ private:
     bool FIsSeparator = false;
     int FWorkSeconds = 0;
     int FTodayWorkSeconds = 0;
-    TSystrayCommunicator *FCommunicator;
 };
 
 // A date-time of the service as a local day count, like every date-time of the program: a value with an

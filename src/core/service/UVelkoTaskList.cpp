@@ -20,14 +20,9 @@ TVelkoResponse TVelkoTaskList::Apply(const TTaskListFetch &Fetched)
     std::vector<std::unique_ptr<TVelkoTask>> items;
     items.reserve(Fetched.Answer->TaskList.size());
     for (const TTask &task : Fetched.Answer->TaskList)
-        items.push_back(std::make_unique<TVelkoTask>(Communicator(), task));
+        items.push_back(std::make_unique<TVelkoTask>(task));
     FItemList = std::move(items);
     return TVelkoResponse(Fetched.Answer->Response);
-}
-
-TVelkoResponse TVelkoTaskList::Load(bool TimedTask)
-{
-    return Apply(FetchJob(TimedTask)(*Communicator()));
 }
 
 void TVelkoTaskList::SortByDoneDuedate()

@@ -10,16 +10,11 @@ using TTaskListFetch = TListFetch<TTaskList>;
 
 class TVelkoTaskList : public TVelkoList<TVelkoTask> {
 public:
-    using TVelkoList::TVelkoList;
-
-    // TimedTask: the timed tasks; else the folder FolderID, with work times when WithWorkTimes is set.
-    // Keeps the service's order. A failure before the answer was read gives code -1 and keeps the old items.
-    // Both steps at once, on the list's own communicator.
-    TVelkoResponse Load(bool TimedTask) override;
-
-    // The fetching step alone, with this list's settings taken now: a job for the service worker.
+    // The fetching step, with this list's settings taken now: a job for the service worker. TimedTask: the
+    // timed tasks; else the folder FolderID, with work times when WithWorkTimes is set.
     std::function<TTaskListFetch(TSystrayCommunicator &)> FetchJob(bool TimedTask) const;
-    // The applying step: replaces the items by the fetched ones; keeps them when nothing was fetched.
+    // The applying step: replaces the items by the fetched ones, in the service's order. A failure before the
+    // answer was read gives code -1 and keeps the old items.
     TVelkoResponse Apply(const TTaskListFetch &Fetched);
 
     // Open tasks before done ones, each group by due moment (none first); equal moments in no fixed order.

@@ -1,6 +1,7 @@
 #pragma once
 // The program's memory across restarts: counted log events, announced alerts and time-tracking periods,
-// read at start-up and written when the program closes through Exit.
+// read at start-up. The event and alert lists are written when the program closes through Exit (or the
+// session ends); the periods are written the moment they change.
 
 #include "UDateTime.h"
 #include "UTypes.h"

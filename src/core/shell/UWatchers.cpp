@@ -3,10 +3,10 @@
 #include "UConfig.h"
 #include "UDateTime.h"
 #include "ULocalState.h"
+#include "UVelkoResponse.h"
 #include "UVelkoTask.h"
 #include "UWatcherLogic.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <optional>
@@ -18,11 +18,6 @@ namespace {
 constexpr int FirstLogCheckMs = 10000;
 constexpr int FirstAlertCheckMs = 5000;
 constexpr int AlertFolderID = 2;
-
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("TMainForm", text);
-}
 
 // Milliseconds between two ticks for an interval in minutes. ZENTRIO_CHECK_SECONDS, when set to a positive
 // number, gives the interval in seconds instead (the demo and tests use it to see changes soon).
@@ -160,10 +155,7 @@ int TWatchers::CheckAlertListCount(const TTaskListFetch &Fetched, bool OnlyNew)
     TVelkoTaskList &tasks = *fHost.AlertList;
     const TVelkoResponse response = tasks.Apply(Fetched);
     if (response.Code() != 0) {
-        emit ErrorReported(Tr(QT_TRANSLATE_NOOP("TMainForm", "Error")) + QStringLiteral(": ") +
-                           response.Text() + QStringLiteral(", ") +
-                           Tr(QT_TRANSLATE_NOOP("TMainForm", "Code")) + QStringLiteral(": ") +
-                           QString::number(response.Code()));
+        emit ErrorReported(ServiceErrorText(response));
         return 0;
     }
     int count = 0;

@@ -1,11 +1,10 @@
 // The communicator and the lists against the fake service over real HTTPS (tests/data/fake/basic.json).
 
 #include "FakeService.h"
+#include "ListLoad.h"
 #include "TestSupport.h"
 #include "UDateTime.h"
 #include "USystrayCommunicator.h"
-#include "UVelkoLogList.h"
-#include "UVelkoTaskList.h"
 
 #include <QJsonObject>
 
@@ -178,11 +177,11 @@ TEST_F(CommunicatorIntegrationTest, ProxyIsUsedUntilItIsCleared)
 TEST_F(CommunicatorIntegrationTest, FolderLoadWithWorkTimes)
 {
     ScopedLocalTimeZone tokyo("Asia/Tokyo"); // the fake service sends +01:00
-    TVelkoTaskList list(communicator.get());
+    TVelkoTaskList list;
     list.SetFolderID(2);
     list.SetWithWorkTimes(true);
 
-    const TVelkoResponse response = list.Load(false);
+    const TVelkoResponse response = Load(list, *communicator, false);
 
     ASSERT_EQ(response.Code(), 0) << response.Text().toStdString();
     EXPECT_EQ(TaskIds(list), (QList<int>{101, 0, 102, 103}));
@@ -200,15 +199,15 @@ TEST_F(CommunicatorIntegrationTest, FolderLoadWithWorkTimes)
     EXPECT_EQ(list.GetTask(3)->DelegatedBy(), QString::fromUtf8("Béla Kovács"));
 
     list.SetWithWorkTimes(false);
-    ASSERT_EQ(list.Load(false).Code(), 0);
+    ASSERT_EQ(Load(list, *communicator, false).Code(), 0);
     EXPECT_EQ(list.GetTask(0)->WorkSeconds(), 0);
 }
 
-TEST_F(CommunicatorIntegrationTest, ListWithItsOwnCommunicatorLoadsTheTimedTasks)
+TEST_F(CommunicatorIntegrationTest, TimedLoadGivesTheUsersTimedTasks)
 {
     ScopedLocalTimeZone tokyo("Asia/Tokyo"); // the fake service sends +01:00
-    TVelkoTaskList list(Anna, AnnasPassword, fake->ServiceUrl(), QString());
-    ASSERT_EQ(list.Load(true).Code(), 0);
+    TVelkoTaskList list;
+    ASSERT_EQ(Load(list, *communicator, true).Code(), 0);
     EXPECT_EQ(TaskIds(list), (QList<int>{201, 202, 203}));
     const TVelkoTask &deadlineOnly = *list.GetTask(1);
     EXPECT_EQ(deadlineOnly.DueDate(), 0);
@@ -217,38 +216,33 @@ TEST_F(CommunicatorIntegrationTest, ListWithItsOwnCommunicatorLoadsTheTimedTasks
 
 TEST_F(CommunicatorIntegrationTest, DelegatedTaskCannotBeSetDoneHere)
 {
-    TVelkoTaskList list(communicator.get());
+    TVelkoTaskList list;
     list.SetFolderID(2);
-    ASSERT_EQ(list.Load(false).Code(), 0);
+    ASSERT_EQ(Load(list, *communicator, false).Code(), 0);
 
-    TVelkoTask *delegated = TaskById(list, 103);
+    const TVelkoTask *delegated = TaskById(list, 103);
     ASSERT_NE(delegated, nullptr);
-    try {
-        delegated->SetTaskDone(true);
-        FAIL() << "no exception";
-    } catch (const TSystrayCommunicationException &e) {
-        EXPECT_EQ(e.Code(), 3);
-    }
-    EXPECT_FALSE(delegated->TaskDone());
+    const TTaskDoneOutcome refused = delegated->SetTaskDoneJob(true)(*communicator);
+    EXPECT_TRUE(refused.Refused);
+    EXPECT_EQ(refused.Code, 3);
+    EXPECT_TRUE(refused.Delegated());
 
-    TaskById(list, 101)->SetTaskDone(true);
-    EXPECT_TRUE(TaskById(list, 101)->TaskDone());
-    ASSERT_EQ(list.Load(false).Code(), 0);
+    EXPECT_FALSE(TaskById(list, 101)->SetTaskDoneJob(true)(*communicator).Refused);
+    ASSERT_EQ(Load(list, *communicator, false).Code(), 0);
     EXPECT_TRUE(TaskById(list, 101)->TaskDone());
     EXPECT_FALSE(TaskById(list, 103)->TaskDone());
 
     // And back: un-ticked, the service has it open again.
-    TaskById(list, 101)->SetTaskDone(false);
-    EXPECT_FALSE(TaskById(list, 101)->TaskDone());
-    ASSERT_EQ(list.Load(false).Code(), 0);
+    EXPECT_FALSE(TaskById(list, 101)->SetTaskDoneJob(false)(*communicator).Refused);
+    ASSERT_EQ(Load(list, *communicator, false).Code(), 0);
     EXPECT_FALSE(TaskById(list, 101)->TaskDone());
 }
 
 TEST_F(CommunicatorIntegrationTest, LogEventsWithTheUnseenFlagAndTheirSentences)
 {
     ScopedLocalTimeZone tokyo("Asia/Tokyo"); // the fake service sends +01:00
-    TVelkoLogList list(communicator.get());
-    ASSERT_EQ(list.Load(false).Code(), 0);
+    TVelkoLogList list;
+    ASSERT_EQ(Load(list, *communicator).Code(), 0);
     EXPECT_EQ(LogIds(list), (QList<int>{1, 2, 3, 4}));
     EXPECT_TRUE(list.HasUnseen());
     EXPECT_EQ(list.GetLog(0)->Text(), "Progress of task Quarterly report changed to 50%.");
@@ -259,7 +253,7 @@ TEST_F(CommunicatorIntegrationTest, LogEventsWithTheUnseenFlagAndTheirSentences)
     EXPECT_NEAR(list.GetLog(3)->Created(), LocalInMinutes(-5), TwoMinutes);
 
     list.SetSetLogViewLastTime(true);
-    ASSERT_EQ(list.Load(false).Code(), 0);
+    ASSERT_EQ(Load(list, *communicator).Code(), 0);
     EXPECT_FALSE(list.HasUnseen());
     EXPECT_FALSE(list.SetLogViewLastTime());
 
@@ -269,7 +263,7 @@ TEST_F(CommunicatorIntegrationTest, LogEventsWithTheUnseenFlagAndTheirSentences)
                                                           {"taskTitle", "Invoice"},
                                                           {"createdMinutesAgo", -1}});
     ASSERT_TRUE(added.contains("id"));
-    ASSERT_EQ(list.Load(false).Code(), 0);
+    ASSERT_EQ(Load(list, *communicator).Code(), 0);
     EXPECT_TRUE(list.HasUnseen());
     ASSERT_EQ(list.Count(), 5);
     EXPECT_EQ(LogById(list, added.value("id").toInt())->Text(), "Task Invoice set done.");
@@ -277,14 +271,16 @@ TEST_F(CommunicatorIntegrationTest, LogEventsWithTheUnseenFlagAndTheirSentences)
 
 TEST_F(CommunicatorIntegrationTest, MarkReadThenDeleteReadLogs)
 {
-    TVelkoLogList list(communicator.get());
-    ASSERT_EQ(list.Load(false).Code(), 0);
-    LogById(list, 3)->SetIsRead(true);
+    TVelkoLogList list;
+    ASSERT_EQ(Load(list, *communicator).Code(), 0);
+    ASSERT_FALSE(LogById(list, 3)->IsRead());
+    RaiseOnServiceFailure(communicator->MarkLogRead(3, true));
+    ASSERT_EQ(Load(list, *communicator).Code(), 0);
     EXPECT_TRUE(LogById(list, 3)->IsRead());
 
     EXPECT_TRUE(communicator->DeleteReadLogs());
 
-    ASSERT_EQ(list.Load(false).Code(), 0);
+    ASSERT_EQ(Load(list, *communicator).Code(), 0);
     EXPECT_EQ(LogIds(list), (QList<int>{2, 4})); // 1 was read already
 }
 

@@ -1,9 +1,9 @@
 #include "CommunicatorScript.h"
+#include "ListLoad.h"
 #include "TestSupport.h"
 #include "UDateTime.h"
 #include "ULocalState.h"
 #include "UOpenUrl.h"
-#include "UVelkoLogList.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,9 @@ class LogListTest : public ::testing::Test {
 protected:
     std::shared_ptr<TServiceScript> Script = std::make_shared<TServiceScript>();
     std::unique_ptr<TSystrayCommunicator> Communicator = ScriptedCommunicator(Script);
-    TVelkoLogList List{Communicator.get()};
+    TVelkoLogList List;
+
+    TVelkoResponse Load() { return ::Load(List, *Communicator); }
 };
 
 TEST_F(LogListTest, LoadCopiesEveryEventInOrderAndTheUnseenFlag)
@@ -58,7 +60,7 @@ TEST_F(LogListTest, LoadCopiesEveryEventInOrderAndTheUnseenFlag)
     Script->Logs.SetLogList({full, undated, MakeLog(30)});
     Script->Logs.HasUnseen = true;
 
-    const TVelkoResponse response = List.Load(false);
+    const TVelkoResponse response = Load();
 
     EXPECT_EQ(response.Code(), 0);
     EXPECT_EQ(response.Text(), "ok");
@@ -91,7 +93,7 @@ TEST_F(LogListTest, CreationTimeIsOnTheLocalCalendarForTheSeenList)
     TLog yesterday = MakeLog(2);
     yesterday.Created = QDateTime(QDate(2024, 3, 4), QTime(14, 30), Qt::OffsetFromUTC, 3600);
     Script->Logs.SetLogList({justAfterMidnight, yesterday});
-    ASSERT_EQ(List.Load(false).Code(), 0);
+    ASSERT_EQ(Load().Code(), 0);
     EXPECT_EQ(List.GetLog(0)->Created(), EncodeDateTime(QDate(2024, 3, 5), QTime(0, 30)));
 
     FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::LocalTime));
@@ -104,12 +106,12 @@ TEST_F(LogListTest, CreationTimeIsOnTheLocalCalendarForTheSeenList)
 TEST_F(LogListTest, AnswerWithoutEventsEmptiesTheListAndStillSetsTheUnseenFlag)
 {
     Script->Logs.SetLogList({MakeLog(1)});
-    List.Load(false);
+    Load();
     ASSERT_EQ(List.Count(), 1);
     Script->Logs = GetLogsResponse();
     Script->Logs.HasUnseen = true;
 
-    EXPECT_EQ(List.Load(false).Code(), 0);
+    EXPECT_EQ(Load().Code(), 0);
     EXPECT_EQ(List.Count(), 0);
     EXPECT_TRUE(List.HasUnseen());
 }
@@ -118,12 +120,12 @@ TEST_F(LogListTest, SetLogViewLastTimeIsSentOnceAndClearedOnlyByALoadThatGotAnAn
 {
     Script->Logs.SetLogList({MakeLog(1)});
     Script->Logs.HasUnseen = true;
-    List.Load(false);
+    Load();
     List.SetSetLogViewLastTime(true);
 
     Script->Raise = [] { throw ESOAPHTTPException("Connection refused"); };
     Script->Logs = GetLogsResponse();
-    const TVelkoResponse failed = List.Load(false);
+    const TVelkoResponse failed = Load();
     EXPECT_EQ(failed.Code(), -1);
     EXPECT_EQ(failed.Text(), "Connection refused");
     EXPECT_TRUE(Script->LastLogsRequest.SetLogViewLastTime);
@@ -132,25 +134,25 @@ TEST_F(LogListTest, SetLogViewLastTimeIsSentOnceAndClearedOnlyByALoadThatGotAnAn
     EXPECT_EQ(Ids(List), QList<int>{1});
 
     Script->Raise = nullptr;
-    EXPECT_EQ(List.Load(false).Code(), 0);
+    EXPECT_EQ(Load().Code(), 0);
     EXPECT_TRUE(Script->LastLogsRequest.SetLogViewLastTime);
     EXPECT_FALSE(List.SetLogViewLastTime());
     EXPECT_FALSE(List.HasUnseen());
 
-    List.Load(false);
+    Load();
     EXPECT_FALSE(Script->LastLogsRequest.SetLogViewLastTime);
 }
 
 TEST_F(LogListTest, ServiceFailureCodeReplacesTheItemsAndGoesBackToTheCaller)
 {
     Script->Logs.SetLogList({MakeLog(1)});
-    List.Load(false);
+    Load();
     List.SetSetLogViewLastTime(true);
     Script->Logs.Response = {7, "try later"};
     Script->Logs.SetLogList({MakeLog(2), MakeLog(3)});
     Script->Logs.HasUnseen = true;
 
-    const TVelkoResponse response = List.Load(true);
+    const TVelkoResponse response = Load();
 
     EXPECT_EQ(response.Code(), 7);
     EXPECT_EQ(response.Text(), "try later");
@@ -162,41 +164,31 @@ TEST_F(LogListTest, ServiceFailureCodeReplacesTheItemsAndGoesBackToTheCaller)
 TEST_F(LogListTest, GetLogOutsideTheListGivesNothing)
 {
     Script->Logs.SetLogList({MakeLog(1), MakeLog(2)});
-    List.Load(false);
+    Load();
     EXPECT_EQ(List.GetLog(-1), nullptr);
     EXPECT_EQ(List.GetLog(2), nullptr);
     EXPECT_EQ(List.GetLog(1)->ID(), 2);
 }
 
-TEST_F(LogListTest, IsReadChangesOnlyWhenTheServiceAgrees)
+// The log list window's call for a ticked event: a refusal or no answer raises, to the error report.
+TEST_F(LogListTest, MarkLogReadRaisesWhenTheServiceRefuses)
 {
-    TVelkoLog log(Communicator.get(), MakeLog(7));
-    log.SetIsRead(true);
-    EXPECT_TRUE(log.IsRead());
+    RaiseOnServiceFailure(Communicator->MarkLogRead(7, true));
     EXPECT_EQ(Script->LastMarkLogRead.LogID, 7);
     EXPECT_TRUE(Script->LastMarkLogRead.Read_);
 
     Script->MarkLogRead = {{0x105, "no such event"}};
     try {
-        log.SetIsRead(false);
+        RaiseOnServiceFailure(Communicator->MarkLogRead(7, false));
         ADD_FAILURE() << "no exception";
     } catch (const TSystrayCommunicationException &e) {
         EXPECT_EQ(e.Code(), 5);
         EXPECT_EQ(e.Message(), "no such event");
     }
     EXPECT_FALSE(Script->LastMarkLogRead.Read_);
-    EXPECT_TRUE(log.IsRead());
 
     Script->Raise = [] { throw ESOAPHTTPException("Connection reset"); };
-    EXPECT_THROW(log.SetIsRead(false), TSystrayCommunicationException);
-    EXPECT_TRUE(log.IsRead());
-}
-
-TEST_F(LogListTest, IsReadWithoutCommunicatorChangesNothing)
-{
-    TVelkoLog log(nullptr);
-    log.SetIsRead(true);
-    EXPECT_FALSE(log.IsRead());
+    EXPECT_THROW(RaiseOnServiceFailure(Communicator->MarkLogRead(7, false)), TSystrayCommunicationException);
 }
 
 TEST_F(LogListTest, JumpToOpensTheEventPageOnTheServiceHost)
@@ -204,7 +196,7 @@ TEST_F(LogListTest, JumpToOpensTheEventPageOnTheServiceHost)
     TScopedServiceHost host("svc.example");
     QStringList opened;
     SetOpenUrlFunction([&](const QString &url) { opened << url; });
-    TVelkoLog(nullptr, MakeLog(1234)).JumpTo();
+    TVelkoLog(MakeLog(1234)).JumpTo();
     SetOpenUrlFunction({});
     EXPECT_EQ(opened, QStringList{"https://svc.example/app/php/systray.php?operation=showlog&logid=1234"});
 }
@@ -267,7 +259,7 @@ TEST(LogSentenceTest, EveryClassAndChangeTypeHasItsSentence)
         log.InfoTitle = "Minutes";
         log.ProjectName = "Apollo";
         log.ChangeInfo = "plan.pdf";
-        EXPECT_EQ(TVelkoLog(nullptr, log).Text(), QString::fromUtf8(c.Expected))
+        EXPECT_EQ(TVelkoLog(log).Text(), QString::fromUtf8(c.Expected))
             << "class " << c.LogClass << ", change type " << c.ChangeType;
     }
 }
@@ -276,11 +268,11 @@ TEST(LogSentenceTest, ValuesAreInsertedAsTheyAre)
 {
     TLog log = MakeLog(1, 1, 3);
     log.ChangeInfo = "50";
-    EXPECT_EQ(TVelkoLog(nullptr, log).Text(), "Progress of task Report changed to 50%.");
+    EXPECT_EQ(TVelkoLog(log).Text(), "Progress of task Report changed to 50%.");
 
     log.TaskTitle = "100%% done %1:s";
     log.ChangeInfo = "%0:s";
-    EXPECT_EQ(TVelkoLog(nullptr, log).Text(), "Progress of task 100%% done %1:s changed to %0:s%.");
+    EXPECT_EQ(TVelkoLog(log).Text(), "Progress of task 100%% done %1:s changed to %0:s%.");
 }
 
 } // namespace

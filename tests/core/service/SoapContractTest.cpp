@@ -1,13 +1,12 @@
 // The service's messages on the wire: requests against XML written by hand, answers as other SOAP stacks
 // write them, and every way an answer can fail.
 
+#include "ListLoad.h"
 #include "TestSupport.h"
 #include "UDateTime.h"
 #include "UHosts.h"
 #include "USoapXml.h"
-#include "UVelkoLogList.h"
 #include "UVelkoSystrayService.h"
-#include "UVelkoTaskList.h"
 
 #include <gtest/gtest.h>
 
@@ -662,8 +661,8 @@ TEST_P(SoapUnconvertibleDateTime, LeavesTheEventUndatedAndKeepsEveryEvent)
                                "</Created><IsRead>true</IsRead></LogList>"
                                "<LogList><ID>3</ID><Created>2024-01-05T12:04:05.5Z</Created></LogList>"
                                "<HasUnseen>true</HasUnseen>");
-    TVelkoLogList list(&Communicator);
-    const TVelkoResponse response = list.Load(false);
+    TVelkoLogList list;
+    const TVelkoResponse response = Load(list, Communicator);
     ASSERT_EQ(response.Code(), 0) << response.Text().toStdString();
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.GetLog(0)->Created(), EncodeDateTime(QDate(2024, 1, 5), QTime(12, 4, 5)));
@@ -687,8 +686,8 @@ TEST_P(SoapUnconvertibleDateTime, LeavesThatTaskDateOutAndKeepsEveryTask)
                                "</DueDate><EndDate>2024-03-06T09:00:00Z</EndDate><Done>true</Done></TaskList>"
                                "<TaskList><ID>3</ID><DueDate>2024-03-07T09:00:00Z</DueDate><EndDate>" +
                                Odd() + "</EndDate><Done>true</Done></TaskList>");
-    TVelkoTaskList list(&Communicator);
-    const TVelkoResponse response = list.Load(true);
+    TVelkoTaskList list;
+    const TVelkoResponse response = Load(list, Communicator, true);
     ASSERT_EQ(response.Code(), 0) << response.Text().toStdString();
     ASSERT_EQ(list.Count(), 3);
     const TVelkoTask &valid = *list.GetTask(0);

@@ -1,8 +1,8 @@
 #include "CommunicatorScript.h"
+#include "ListLoad.h"
 #include "TestSupport.h"
 #include "UDateTime.h"
 #include "UOpenUrl.h"
-#include "UVelkoTaskList.h"
 #include "UWatcherLogic.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,9 @@ class TaskListTest : public ::testing::Test {
 protected:
     std::shared_ptr<TServiceScript> Script = std::make_shared<TServiceScript>();
     std::unique_ptr<TSystrayCommunicator> Communicator = ScriptedCommunicator(Script);
-    TVelkoTaskList List{Communicator.get()};
+    TVelkoTaskList List;
+
+    TVelkoResponse Load(bool TimedTask) { return ::Load(List, *Communicator, TimedTask); }
 };
 
 TEST_F(TaskListTest, FolderLoadCopiesEveryTaskInTheServicesOrder)
@@ -70,7 +72,7 @@ TEST_F(TaskListTest, FolderLoadCopiesEveryTaskInTheServicesOrder)
     List.SetFolderID(2);
     List.SetWithWorkTimes(true);
 
-    const TVelkoResponse response = List.Load(false);
+    const TVelkoResponse response = Load(false);
 
     EXPECT_EQ(response.Code(), 0);
     EXPECT_EQ(response.Text(), "ok");
@@ -94,7 +96,7 @@ TEST_F(TaskListTest, TimedLoadAsksForTheTimedTasksWhateverTheFolder)
 {
     Script->TimedTasks.SetTaskList({MakeTask(5, std::nullopt)});
     List.SetFolderID(2);
-    EXPECT_EQ(List.Load(true).Code(), 0);
+    EXPECT_EQ(Load(true).Code(), 0);
     EXPECT_EQ(Script->Calls, QStringList{"GetTimedTasks"});
     EXPECT_EQ(Ids(List), QList<int>{5});
 }
@@ -128,7 +130,7 @@ TEST_F(TaskListTest, DatesBecomeLocalTimeWithFractionsDropped)
         tasks.push_back(MakeTask(static_cast<int>(tasks.size()), c.Sent));
     Script->FolderTasks.SetTaskList(tasks);
 
-    ASSERT_EQ(List.Load(false).Code(), 0);
+    ASSERT_EQ(Load(false).Code(), 0);
     ASSERT_EQ(List.Count(), static_cast<int>(std::size(cases)));
     for (int i = 0; i < List.Count(); ++i) {
         SCOPED_TRACE(cases[i].Name);
@@ -145,7 +147,7 @@ TEST_F(TaskListTest, AlertStateOfAServiceTaskAwayFromUtc)
     TTask task = MakeTask(1, WithOffset(2024, 3, 5, 10, 0, 3600));
     task.EndDate = WithOffset(2024, 3, 5, 11, 0, 3600);
     Script->TimedTasks.SetTaskList({task});
-    ASSERT_EQ(List.Load(true).Code(), 0);
+    ASSERT_EQ(Load(true).Code(), 0);
     const TVelkoTask &loaded = *List.GetTask(0);
     EXPECT_EQ(loaded.DueDate(), At(2024, 3, 5, 18, 0));
 
@@ -169,7 +171,7 @@ TEST_F(TaskListTest, NilDueDateLeavesZeroAndKeepsTheEndDate)
     TTask task = MakeTask(1, std::nullopt);
     task.EndDate = WithOffset(2024, 3, 5, 18, 0, 3600);
     Script->FolderTasks.SetTaskList({task});
-    List.Load(false);
+    Load(false);
     ASSERT_EQ(List.Count(), 1);
     EXPECT_EQ(List.GetTask(0)->DueDate(), 0);
     EXPECT_EQ(List.GetTask(0)->EndDate(), At(2024, 3, 5, 18, 0));
@@ -178,7 +180,7 @@ TEST_F(TaskListTest, NilDueDateLeavesZeroAndKeepsTheEndDate)
 TEST_F(TaskListTest, FailureBeforeTheAnswerGivesMinusOneAndKeepsTheItems)
 {
     Script->FolderTasks.SetTaskList({MakeTask(1, std::nullopt), MakeTask(2, std::nullopt)});
-    ASSERT_EQ(List.Load(false).Code(), 0);
+    ASSERT_EQ(Load(false).Code(), 0);
 
     const std::pair<const char *, std::function<void()>> failures[] = {
         {"transport", [] { throw ESOAPHTTPException("Connection timed out"); }},
@@ -189,7 +191,7 @@ TEST_F(TaskListTest, FailureBeforeTheAnswerGivesMinusOneAndKeepsTheItems)
         SCOPED_TRACE(name);
         Script->Raise = raise;
         Script->FolderTasks.SetTaskList({MakeTask(8, std::nullopt)});
-        const TVelkoResponse response = List.Load(false);
+        const TVelkoResponse response = Load(false);
         EXPECT_EQ(response.Code(), -1);
         EXPECT_FALSE(response.Text().isEmpty());
         EXPECT_EQ(Ids(List), (QList<int>{1, 2}));
@@ -199,11 +201,11 @@ TEST_F(TaskListTest, FailureBeforeTheAnswerGivesMinusOneAndKeepsTheItems)
 TEST_F(TaskListTest, ServiceFailureCodeStillReplacesTheItems)
 {
     Script->FolderTasks.SetTaskList({MakeTask(1, std::nullopt)});
-    List.Load(false);
+    Load(false);
     Script->FolderTasks.Response = {4, "folder gone"};
     Script->FolderTasks.SetTaskList({});
 
-    const TVelkoResponse response = List.Load(false);
+    const TVelkoResponse response = Load(false);
 
     EXPECT_EQ(response.Code(), 4);
     EXPECT_EQ(response.Text(), "folder gone");
@@ -213,7 +215,7 @@ TEST_F(TaskListTest, ServiceFailureCodeStillReplacesTheItems)
 TEST_F(TaskListTest, GetTaskOutsideTheListGivesNothing)
 {
     Script->FolderTasks.SetTaskList({MakeTask(1, std::nullopt), MakeTask(2, std::nullopt)});
-    List.Load(false);
+    Load(false);
     EXPECT_EQ(List.GetTask(-1), nullptr);
     EXPECT_EQ(List.GetTask(List.Count()), nullptr);
     ASSERT_NE(List.GetTask(1), nullptr);
@@ -234,7 +236,7 @@ TEST_F(TaskListTest, SortPutsOpenTasksFirstEachByDueMomentWithUndatedFirst)
         MakeTask(6, eleven),
         MakeTask(7, WithOffset(2024, 3, 4, 23, 0, 0), true),
     });
-    List.Load(false);
+    Load(false);
     EXPECT_EQ(Ids(List), (QList<int>{1, 2, 3, 4, 5, 6, 7})); // the load itself does not sort
 
     List.SortByDoneDuedate();
@@ -242,51 +244,50 @@ TEST_F(TaskListTest, SortPutsOpenTasksFirstEachByDueMomentWithUndatedFirst)
     EXPECT_EQ(Ids(List), (QList<int>{3, 4, 1, 6, 5, 7, 2}));
 }
 
-struct DoneCase {
-    const char *Name;
-    TResponse Answer;
-    bool Raises;
-    int Code;
-};
-
-TEST_F(TaskListTest, TaskDoneChangesOnlyWhenTheServiceAgrees)
+// The program's way of setting a task done: the job on the worker's client, its outcome to the window.
+TEST_F(TaskListTest, SetTaskDoneJobBringsBackTheRefusalOrNoAnswer)
 {
-    const DoneCase cases[] = {
-        {"accepted", {0, ""}, false, 0},
-        {"delegated by someone else", {3, "delegated"}, true, 3},
-        {"code reduced to 8 bits", {0x203, "odd"}, true, 3},
+    struct Case {
+        const char *Name;
+        TResponse Answer;
+        std::function<void()> Raise;
+        bool Refused;
+        int Code;
+        QString Message;
+        bool Delegated;
     };
-    for (const DoneCase &c : cases) {
+    const auto noAnswer = [] { throw ESOAPHTTPException("Connection refused"); };
+    const Case cases[] = {
+        {"accepted", {0, ""}, nullptr, false, 0, "", false},
+        {"delegated by someone else", {3, "delegated"}, nullptr, true, 3, "delegated", true},
+        {"code reduced to 8 bits", {0x203, "odd"}, nullptr, true, 3, "odd", true},
+        {"other refusal", {5, "locked"}, nullptr, true, 5, "locked", false},
+        {"no answer", {0, ""}, noAnswer, true, 255, "Connection refused", false},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         static_cast<TResponse &>(Script->SetTaskDone) = c.Answer;
-        TVelkoTask task(Communicator.get(), MakeTask(12, std::nullopt));
-        if (c.Raises) {
-            try {
-                task.SetTaskDone(true);
-                ADD_FAILURE() << "no exception";
-            } catch (const TSystrayCommunicationException &e) {
-                EXPECT_EQ(e.Code(), c.Code);
-                EXPECT_EQ(e.Message(), c.Answer.Text);
-            }
-        } else {
-            task.SetTaskDone(true);
-        }
-        EXPECT_EQ(task.TaskDone(), !c.Raises);
+        Script->Raise = c.Raise;
+        Script->LastSetTaskDone = {};
+        const TVelkoTask task(MakeTask(12, std::nullopt));
+
+        const TTaskDoneOutcome outcome = task.SetTaskDoneJob(true)(*Communicator);
+
+        EXPECT_EQ(outcome.Refused, c.Refused);
+        EXPECT_EQ(outcome.Code, c.Code);
+        EXPECT_EQ(outcome.Message, c.Message);
+        EXPECT_EQ(outcome.Delegated(), c.Delegated);
         EXPECT_EQ(Script->LastSetTaskDone.TaskID, 12);
         EXPECT_TRUE(Script->LastSetTaskDone.Done);
     }
 }
 
-TEST_F(TaskListTest, TaskDoneWithoutAnswerRaisesAndWithoutCommunicatorDoesNothing)
+// Such a failure reaches the application's error report instead of a message of the window.
+TEST_F(TaskListTest, SetTaskDoneJobLetsAnUnreadableAnswerRaise)
 {
-    Script->Raise = [] { throw ESOAPHTTPException("Connection refused"); };
-    TVelkoTask bound(Communicator.get(), MakeTask(1, std::nullopt));
-    EXPECT_THROW(bound.SetTaskDone(true), TSystrayCommunicationException);
-    EXPECT_FALSE(bound.TaskDone());
-
-    TVelkoTask unbound(nullptr);
-    unbound.SetTaskDone(true);
-    EXPECT_FALSE(unbound.TaskDone());
+    Script->Raise = [] { throw ESOAPResponseException("Response missing"); };
+    EXPECT_THROW(TVelkoTask(MakeTask(1, std::nullopt)).SetTaskDoneJob(false)(*Communicator),
+                 ESOAPResponseException);
 }
 
 class ScopedOpener {
@@ -301,7 +302,7 @@ TEST_F(TaskListTest, JumpToOpensTheTaskPageOnTheServiceHost)
     {
         TScopedServiceHost host("svc.example:8443");
         ScopedOpener opener([&](const QString &url) { opened << url; });
-        TVelkoTask(nullptr, MakeTask(42, std::nullopt)).JumpTo();
+        TVelkoTask(MakeTask(42, std::nullopt)).JumpTo();
     }
     EXPECT_EQ(opened,
               QStringList{"https://svc.example:8443/app/php/systray.php?operation=showtask&taskid=42"});
@@ -311,9 +312,9 @@ TEST_F(TaskListTest, JumpToIgnoresAFailingOpenerAndWorksWithoutOne)
 {
     {
         ScopedOpener opener([](const QString &) { throw std::runtime_error("no browser"); });
-        EXPECT_NO_THROW(TVelkoTask(nullptr).JumpTo());
+        EXPECT_NO_THROW(TVelkoTask().JumpTo());
     }
-    EXPECT_NO_THROW(TVelkoTask(nullptr).JumpTo());
+    EXPECT_NO_THROW(TVelkoTask().JumpTo());
 }
 
 } // namespace
