@@ -201,7 +201,7 @@ TEST_F(LogListTest, IsReadWithoutCommunicatorChangesNothing)
 
 TEST_F(LogListTest, JumpToOpensTheEventPageOnTheServiceHost)
 {
-    TScopedServiceHost host("svc.example");
+    ScopedEnvironment host("ZENTRIO_SERVICE_HOST", "svc.example");
     QStringList opened;
     SetOpenUrlFunction([&](const QString &url) { opened << url; });
     TVelkoLog(nullptr, MakeLog(1234)).JumpTo();
