@@ -1,12 +1,14 @@
 // The message, confirmation and progress windows and the calls that show them.
 
 #include "ModalWatchdog.h"
+#include "TestSupport.h"
 #include "UConfig.h"
 #include "UConfirmationForm.h"
 #include "UDateTime.h"
 #include "UDialogs.h"
 #include "UMessageForm.h"
 #include "UProgressForm.h"
+#include "WidgetSteps.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,17 +27,6 @@
 
 namespace {
 
-class TestClock final : public TClock {
-public:
-    explicit TestClock(const QDateTime &now) : fNow(now) { SetClock(this); }
-    ~TestClock() override { SetClock(nullptr); }
-    QDateTime CurrentDateTime() const override { return fNow; }
-    void AdvanceSeconds(qint64 seconds) { fNow = fNow.addSecs(seconds); }
-
-private:
-    QDateTime fNow;
-};
-
 // Once the next modal window is up, hands it to action. Returns a flag telling whether one came up.
 std::shared_ptr<bool> OnModal(const std::function<void(QDialog *)> &action)
 {
@@ -47,14 +38,6 @@ std::shared_ptr<bool> OnModal(const std::function<void(QDialog *)> &action)
         }
     });
     return shown;
-}
-
-template <typename T> T *Child(QWidget *form, const char *name)
-{
-    T *child = form->findChild<T *>(name);
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
 }
 
 void Click(QWidget *form, const char *button)
@@ -277,7 +260,7 @@ void DialogsTest::throttledMessage()
 {
     TConfig config(fFolder.filePath("throttle.ini"), 1);
     const QDateTime start(QDate(2024, 3, 1), QTime(13, 50, 0));
-    TestClock clock(start);
+    FakeClock clock(start);
 
     // First message: shown, and its time stored.
     auto shown = OnModal([](QDialog *dialog) { Click(dialog, "BuClose"); });

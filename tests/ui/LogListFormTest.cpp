@@ -10,6 +10,7 @@
 #include "ULogListForm.h"
 #include "UOpenUrl.h"
 #include "USystrayCommunicator.h"
+#include "WidgetSteps.h"
 
 #include <QListWidget>
 #include <QMessageBox>
@@ -46,28 +47,11 @@ qsizetype RequestCount()
     return gService->Requests().size();
 }
 
-// Ticks or unticks a line as the user does with the keyboard.
-void Toggle(QListWidget *list, int row)
-{
-    list->setCurrentRow(row);
-    QTest::keyClick(list, Qt::Key_Space);
-}
-
 // A user's double click reaches the list as a click, then the double click.
 void DoubleClick(QListWidget *list, const QPoint &at)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
-QList<int> TickedRows(const QListWidget *list)
-{
-    QList<int> rows;
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->checkState() == Qt::Checked)
-            rows.append(row);
-    }
-    return rows;
 }
 
 // The log list ids of the program's events, in list order.

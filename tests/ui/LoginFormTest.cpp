@@ -7,6 +7,7 @@
 #include "UOpenUrl.h"
 #include "UServiceWorker.h"
 #include "UUserLoginForm.h"
+#include "WidgetSteps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,14 +24,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> T *Child(QWidget *form, const char *name)
-{
-    T *child = form->findChild<T *>(name);
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 void Click(QWidget *form, const char *name)
 {

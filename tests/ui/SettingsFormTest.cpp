@@ -5,6 +5,7 @@
 
 #include "ModalWatchdog.h"
 #include "ShellTestSupport.h"
+#include "TestSupport.h"
 #include "UAutostart.h"
 #include "UDialogs.h"
 #include "UHosts.h"
@@ -26,30 +27,6 @@
 namespace {
 
 std::unique_ptr<FakeService> gService;
-
-// Sets an environment variable for a while and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char *name, const std::optional<QByteArray> &value)
-        : fName(name), fOld(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        Apply(value);
-    }
-    ~ScopedVariable() { Apply(fOld); }
-    ScopedVariable(const ScopedVariable &) = delete;
-    ScopedVariable &operator=(const ScopedVariable &) = delete;
-
-private:
-    void Apply(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(fName, *value);
-        else
-            qunsetenv(fName);
-    }
-    const char *fName;
-    std::optional<QByteArray> fOld;
-};
 
 // A user's change of a check box, an edit (its text replaced) or a spin box (its number typed over).
 void Click(QCheckBox *box)
@@ -360,7 +337,7 @@ private slots:
         window.DtsSettings->setCurrentIndex(1);
         auto *copy = Find<QToolButton>("BuCopyProxySettings");
         {
-            ScopedVariable proxy("https_proxy", QByteArray("http://proxy.desktop.example:3129/"));
+            ScopedEnvironment proxy("https_proxy", QByteArray("http://proxy.desktop.example:3129/"));
             QTest::mouseClick(copy, Qt::LeftButton);
         }
         QCOMPARE(IniValue("ProxyServer"), QString("proxy.desktop.example"));
@@ -368,11 +345,11 @@ private slots:
         QCOMPARE(IniValue("ProxyEnabled"), QString("1"));
         QCOMPARE(window.ProxySettingsChanged, true);
         {
-            ScopedVariable https("https_proxy", std::nullopt);
-            ScopedVariable http("http_proxy", std::nullopt);
-            ScopedVariable upperHttps("HTTPS_PROXY", std::nullopt);
-            ScopedVariable upperHttp("HTTP_PROXY", std::nullopt);
-            ScopedVariable all("all_proxy", std::nullopt);
+            ScopedEnvironment https("https_proxy", std::nullopt);
+            ScopedEnvironment http("http_proxy", std::nullopt);
+            ScopedEnvironment upperHttps("HTTPS_PROXY", std::nullopt);
+            ScopedEnvironment upperHttp("HTTP_PROXY", std::nullopt);
+            ScopedEnvironment all("all_proxy", std::nullopt);
             QTest::mouseClick(copy, Qt::LeftButton);
         }
         QCOMPARE(IniValue("ProxyEnabled"), QString("0"));

@@ -12,6 +12,7 @@
 #include "UOpenUrl.h"
 #include "UTodaysForm.h"
 #include "UVelkoTaskList.h"
+#include "WidgetSteps.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,23 +51,6 @@ QStringList Calls(qsizetype from)
 qsizetype RequestCount()
 {
     return gService->Requests().size();
-}
-
-// Ticks or unticks a line as the user does with the keyboard.
-void Toggle(QListWidget *list, int row)
-{
-    list->setCurrentRow(row);
-    QTest::keyClick(list, Qt::Key_Space);
-}
-
-QList<int> TickedRows(const QListWidget *list)
-{
-    QList<int> rows;
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->checkState() == Qt::Checked)
-            rows.append(row);
-    }
-    return rows;
 }
 
 QStringList Texts(const QListWidget *list)

@@ -13,43 +13,6 @@
 #include <optional>
 
 namespace {
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Sets or clears an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char *name, std::optional<QByteArray> value)
-        : fName(name), fOld(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        Apply(value);
-    }
-    ~ScopedEnvironment() { Apply(fOld); }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-
-private:
-    void Apply(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(fName, *value);
-        else
-            qunsetenv(fName);
-    }
-
-    const char *fName;
-    std::optional<QByteArray> fOld;
-};
 
 class ConfigTest : public ::testing::Test {
 protected:

@@ -15,19 +15,6 @@
 #include <unistd.h>
 
 namespace {
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // Written by hand: LF line ends, a line before the first section, mixed case, blanks, both quote kinds,
 // and code-page bytes (0xE1 a-acute, 0xE9 e-acute; 0x81 is unassigned and must survive untouched).
 const QByteArray kHandWritten = "; kept as it is \x81\n"

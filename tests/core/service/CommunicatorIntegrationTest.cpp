@@ -1,6 +1,6 @@
 // The communicator and the lists against the fake service over real HTTPS (tests/data/fake/basic.json).
 
-#include "FakeService.h"
+#include "FakeServiceSuite.h"
 #include "ListLoad.h"
 #include "TestSupport.h"
 #include "UDateTime.h"
@@ -60,28 +60,17 @@ TDateTime LocalInMinutes(int minutes)
 
 constexpr double TwoMinutes = 2.0 / (24 * 60);
 
-class CommunicatorIntegrationTest : public ::testing::Test {
+class CommunicatorIntegrationTest : public FakeServiceSuite<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        fake = std::make_unique<FakeService>(FakeServiceProgram(),
-                                             QStringLiteral(ZN_TEST_DATA "/fake/basic.json"));
-    }
-    static void TearDownTestSuite() { fake.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(fake->IsRunning()) << fake->StartError().toStdString();
-        ASSERT_TRUE(fake->Control("reset").value("ok").toBool());
+        ASSERT_NO_FATAL_FAILURE(FakeServiceSuite::SetUp());
         communicator =
             std::make_unique<TSystrayCommunicator>(Anna, AnnasPassword, fake->ServiceUrl(), QString());
     }
 
-    static std::unique_ptr<FakeService> fake;
     std::unique_ptr<TSystrayCommunicator> communicator;
 };
-
-std::unique_ptr<FakeService> CommunicatorIntegrationTest::fake;
 
 TEST_F(CommunicatorIntegrationTest, SignsInWithTheRightCredentials)
 {

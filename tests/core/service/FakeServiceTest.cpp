@@ -1,7 +1,8 @@
 // The fake service itself, over real HTTPS with hand-written request XML: the client tests rely on it
 // answering like the real service, so its answers are checked here by structure (namespaces, elements).
 
-#include "FakeService.h"
+#include "FakeServiceSuite.h"
+#include "HttpExchange.h"
 #include "UHosts.h"
 
 #include <QDateTime>
@@ -24,41 +25,12 @@ const char *const Namespace = "https://zentrio.example/app/SOAP_systray_client/w
 const QString Auth = QStringLiteral("<Version>1.0.0-beta</Version><UserName>anna</UserName>"
                                     "<Password>s3cret &amp; &lt;pass&gt;</Password>");
 
-struct THttpResult {
-    CURLcode Curl = CURLE_OK;
-    long Status = 0;
-    QByteArray Body;
-};
-
-size_t Append(char *data, size_t size, size_t count, void *target)
+THttpReply Post(const QString &url, const QByteArray &soapAction, const QByteArray &body,
+                const QString &caFile, long timeoutMs = 20000)
 {
-    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
-}
-
-// caFile empty: only the system's trust store.
-THttpResult Post(const QString &url, const QByteArray &soapAction, const QByteArray &body,
-                 const QString &caFile, long timeoutMs = 20000)
-{
-    THttpResult result;
-    CURL *curl = curl_easy_init();
-    const QByteArray urlBytes = url.toUtf8(), caBytes = caFile.toUtf8();
-    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
-    headers = curl_slist_append(headers, ("SOAPAction: \"" + soapAction + "\"").constData());
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.Body);
-    result.Curl = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.Status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return result;
+    return HttpExchange(url, body,
+                        {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + soapAction + "\""},
+                        caFile, timeoutMs);
 }
 
 QByteArray Envelope(const QString &operation, const QString &children, const QString &ns = Namespace)
@@ -109,33 +81,14 @@ QString UtcText(const QDateTime &value)
     return value.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
 }
 
-class FakeServiceTest : public ::testing::Test {
+class FakeServiceTest : public FakeServiceSuite<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        fake = new FakeService(FakeServiceProgram(), QStringLiteral(ZN_TEST_DATA "/fake/basic.json"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete fake;
-        fake = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(fake->IsRunning()) << fake->StartError().toStdString();
-        ASSERT_EQ(fake->Control(QStringLiteral("reset")).value("ok").toBool(), true);
-    }
-
-    static THttpResult Call(const QString &operation, const QString &children, long timeoutMs = 20000)
+    static THttpReply Call(const QString &operation, const QString &children, long timeoutMs = 20000)
     {
         return Post(fake->ServiceUrl(), "urn:xmethods-delayed-quotes#" + operation.toUtf8(),
                     Envelope(operation, children), fake->CaFile(), timeoutMs);
     }
-
-    static FakeService *fake;
 };
-
-FakeService *FakeServiceTest::fake = nullptr;
 
 TEST_F(FakeServiceTest, SignInAnswersByCredentialsAndVersion)
 {
@@ -155,21 +108,21 @@ TEST_F(FakeServiceTest, SignInAnswersByCredentialsAndVersion)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Auth.toStdString());
-        const THttpResult answer = Call("GetUserID", c.Auth);
+        const THttpReply answer = Call("GetUserID", c.Auth);
         ASSERT_EQ(answer.Curl, CURLE_OK);
         EXPECT_EQ(answer.Status, 200);
         // Output element qualified, its children unqualified.
         EXPECT_EQ(First(answer.Body, "/s:Envelope/s:Body/z:GetUserIDResponse/Response/Code"), c.Code);
         EXPECT_EQ(First(answer.Body, "/s:Envelope/s:Body/z:GetUserIDResponse/UserID"), c.UserID);
     }
-    const THttpResult refused = Call("GetUserID", cases[1].Auth);
+    const THttpReply refused = Call("GetUserID", cases[1].Auth);
     EXPECT_EQ(First(refused.Body, "//Response/Text"), "Invalid username or password");
 }
 
 TEST_F(FakeServiceTest, RefusedLoginAndResponseCodeLastUntilReset)
 {
     fake->Control("response-code", {{"operation", "GetTimedTasks"}, {"code", 9}, {"text", "Maintenance"}});
-    const THttpResult timed = Call("GetTimedTasks", Auth);
+    const THttpReply timed = Call("GetTimedTasks", Auth);
     EXPECT_EQ(First(timed.Body, "//z:GetTimedTasksResponse/Response/Code"), "9");
     EXPECT_EQ(First(timed.Body, "//z:GetTimedTasksResponse/Response/Text"), "Maintenance");
     EXPECT_TRUE(XPath(timed.Body, "//TaskList").isEmpty());
@@ -201,7 +154,7 @@ TEST_F(FakeServiceTest, ScriptedFailures)
         SCOPED_TRACE(c.Path);
         fake->Control("reset");
         ASSERT_TRUE(fake->Control(c.Path, c.Body).value("ok").toBool());
-        const THttpResult answer = Call("GetUserID", Auth);
+        const THttpReply answer = Call("GetUserID", Auth);
         EXPECT_EQ(answer.Curl, c.Curl) << curl_easy_strerror(answer.Curl);
         EXPECT_EQ(answer.Status, c.Status);
         if (!c.Check.isEmpty()) {
@@ -216,7 +169,7 @@ TEST_F(FakeServiceTest, StallIsBoundedAndReleasedByReset)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(Call("GetUserID", Auth, 300).Curl, CURLE_OPERATION_TIMEDOUT);
-    const THttpResult late = Call("GetUserID", Auth);
+    const THttpReply late = Call("GetUserID", Auth);
     EXPECT_GE(timer.elapsed(), 1000);
     EXPECT_EQ(First(late.Body, "//Response/Code"), "0") << "answers normally once the stall is over";
 
@@ -264,7 +217,7 @@ TEST_F(FakeServiceTest, MalformedRequestsGetAClientFault)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const THttpResult answer = Post(fake->ServiceUrl(), c.Action, c.Body, fake->CaFile());
+        const THttpReply answer = Post(fake->ServiceUrl(), c.Action, c.Body, fake->CaFile());
         EXPECT_EQ(answer.Status, 500);
         EXPECT_EQ(First(answer.Body, "/s:Envelope/s:Body/s:Fault/faultcode"), "SOAP-ENV:Client");
     }
@@ -274,7 +227,7 @@ TEST_F(FakeServiceTest, LogEventsUnseenReadAndDeleted)
 {
     const QString noView = "<Auth>" + Auth + "</Auth><SetLogViewLastTime>false</SetLogViewLastTime>";
     const QString view = "<Auth>" + Auth + "</Auth><SetLogViewLastTime>true</SetLogViewLastTime>";
-    THttpResult logs = Call("GetLogs", noView);
+    THttpReply logs = Call("GetLogs", noView);
     EXPECT_EQ(XPath(logs.Body, "//z:GetLogsResponse/LogList/LogClass"), QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(First(logs.Body, "//z:GetLogsResponse/HasUnseen"), "true");
     EXPECT_EQ(First(Call("GetLogs", view).Body, "//HasUnseen"), "false")
@@ -303,7 +256,7 @@ TEST_F(FakeServiceTest, LogEventsUnseenReadAndDeleted)
 TEST_F(FakeServiceTest, TasksWorkTimesAndDone)
 {
     const QString folder = "<Auth>" + Auth + "</Auth><FolderID>2</FolderID>";
-    THttpResult tasks = Call("GetTasksOfFolder", folder);
+    THttpReply tasks = Call("GetTasksOfFolder", folder);
     EXPECT_EQ(XPath(tasks.Body, "//TaskList/ID"), QStringList({"101", "0", "102", "103"}));
     EXPECT_EQ(XPath(tasks.Body, "//TaskList/IsSeparator"), QStringList({"false", "true", "false", "false"}));
     EXPECT_EQ(First(tasks.Body, "//TaskList[ID=101]/WorkSeconds"), "0") << "work times only when asked";
@@ -314,7 +267,7 @@ TEST_F(FakeServiceTest, TasksWorkTimesAndDone)
         XPath(Call("GetTasksOfFolder", "<Auth>" + Auth + "</Auth><FolderID>3</FolderID>").Body, "//TaskList"),
         QStringList());
 
-    const THttpResult timed = Call("GetTimedTasks", Auth);
+    const THttpReply timed = Call("GetTimedTasks", Auth);
     EXPECT_EQ(XPath(timed.Body, "//TaskList[ID=202]/DueDate/@xsi:nil"), QStringList({"true"}));
     EXPECT_EQ(XPath(timed.Body, "//TaskList[ID=203]/EndDate/@xsi:nil"), QStringList({"true"}));
     const QDateTime due = QDateTime::fromString(First(timed.Body, "//TaskList[ID=201]/DueDate"), Qt::ISODate);
@@ -342,7 +295,7 @@ TEST_F(FakeServiceTest, StatusLogsStoredAndReturned)
             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/><Status>3</Status><TaskID>0</TaskID>"
             "<Description></Description><TaskTitle></TaskTitle></StatusLogList>")
             .arg(UtcText(now.addSecs(-3600)), UtcText(now.addSecs(-600)));
-    const THttpResult stored = Call("SetStatusLogs", "<Auth>" + Auth + "</Auth>" + records);
+    const THttpReply stored = Call("SetStatusLogs", "<Auth>" + Auth + "</Auth>" + records);
     const QStringList ids = XPath(stored.Body, "//z:SetStatusLogsResponse/StatusLogList/ID");
     ASSERT_EQ(ids.size(), 2);
     EXPECT_GT(ids[0].toInt(), 502) << "a new id for a record sent with 0";
@@ -353,14 +306,14 @@ TEST_F(FakeServiceTest, StatusLogsStoredAndReturned)
         return Call("GetStatusLogs",
                     "<Auth>" + Auth + "</Auth><DateFrom>" + from.toString(Qt::ISODate) + "</DateFrom>");
     };
-    const THttpResult today = statusLogs(day);
+    const THttpReply today = statusLogs(day);
     EXPECT_TRUE(XPath(today.Body, "//StatusLogList/ID").contains(ids[0]));
     const QString end =
         First(today.Body, QStringLiteral("//StatusLogList[ID=%1]/EndDate").arg(ids[0]).toUtf8().constData());
     EXPECT_TRUE(end.endsWith("+01:00")) << end.toStdString() << ": written with the service's offset";
     EXPECT_EQ(QDateTime::fromString(end, Qt::ISODate),
               QDateTime::fromString(UtcText(now.addSecs(-600)), Qt::ISODate));
-    const THttpResult tomorrow = statusLogs(day.addDays(1));
+    const THttpReply tomorrow = statusLogs(day.addDays(1));
     EXPECT_EQ(XPath(tomorrow.Body, "//StatusLogList/ID"), QStringList({"-1"})) << "only the running period";
     EXPECT_EQ(XPath(tomorrow.Body, "//StatusLogList/Status"), QStringList({"3"}));
     EXPECT_EQ(XPath(tomorrow.Body, "//StatusLogList/EndDate/@xsi:nil"), QStringList({"true"}));

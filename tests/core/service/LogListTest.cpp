@@ -193,7 +193,7 @@ TEST_F(LogListTest, MarkLogReadRaisesWhenTheServiceRefuses)
 
 TEST_F(LogListTest, JumpToOpensTheEventPageOnTheServiceHost)
 {
-    TScopedServiceHost host("svc.example");
+    ScopedEnvironment host("ZENTRIO_SERVICE_HOST", "svc.example");
     QStringList opened;
     SetOpenUrlFunction([&](const QString &url) { opened << url; });
     TVelkoLog(MakeLog(1234)).JumpTo();

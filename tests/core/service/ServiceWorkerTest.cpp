@@ -3,27 +3,17 @@
 
 #include "CommunicatorScript.h"
 #include "SilentServer.h"
+#include "TestSupport.h"
 #include "UServiceWorker.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <thread>
 
 namespace {
-
-// The event loops of Wait need an application object; one for the whole program.
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_service";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
 
 class ServiceWorkerTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // write them, and every way an answer can fail.
 
 #include "ListLoad.h"
+#include "ScriptedTransport.h"
 #include "TestSupport.h"
 #include "UDateTime.h"
 #include "UHosts.h"
@@ -21,21 +22,6 @@ static void PrintTo(const QString &text, std::ostream *os)
 }
 
 namespace {
-
-// Stands in for the network: keeps what was posted and hands back a prepared answer.
-class TScriptedRIO final : public THTTPRIO {
-public:
-    TSoapHttpAnswer Post(const QByteArray &envelope, const QString &soapAction) override
-    {
-        Envelope = envelope;
-        SoapAction = soapAction;
-        return Answer;
-    }
-
-    QByteArray Envelope;
-    QString SoapAction;
-    TSoapHttpAnswer Answer{200, QByteArray()};
-};
 
 // A namespace-aware outline of a document: one line per element ({namespace}name and attributes other than
 // namespace declarations), one per non-blank text. Prefixes, declarations and indentation do not show.
@@ -237,16 +223,16 @@ class SoapRequest : public ::testing::TestWithParam<RequestCase> {};
 TEST_P(SoapRequest, WritesTheEnvelopeAndSoapAction)
 {
     const RequestCase &c = GetParam();
-    auto rio = std::make_shared<TScriptedRIO>();
-    rio->Answer.Status = 500; // the answer does not matter here; a bare 500 makes every call raise
+    auto rio = std::make_shared<TScriptedTransport>();
+    rio->AnswerAll({500, QByteArray()}); // the answer does not matter here; a bare 500 makes every call raise
     auto service = GetVelkoSystrayService(false, "https://zentrio.test/app/SOAP_systray_client/", rio);
     EXPECT_THROW(c.Call(*service), ESOAPHTTPException);
 
-    EXPECT_EQ(rio->SoapAction, QString::fromUtf8(c.SoapAction));
-    EXPECT_EQ(OutlineOf(rio->Envelope).toStdString(),
+    EXPECT_EQ(rio->LastSoapAction(), QString::fromUtf8(c.SoapAction));
+    EXPECT_EQ(OutlineOf(rio->LastEnvelope()).toStdString(),
               OutlineOf(WithNamespace(c.ExpectedXml.c_str())).toStdString());
-    EXPECT_TRUE(rio->Envelope.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"))
-        << rio->Envelope.left(60).constData();
+    EXPECT_TRUE(rio->LastEnvelope().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"))
+        << rio->LastEnvelope().left(60).constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, SoapRequest, ::testing::ValuesIn(RequestCases()),
@@ -254,23 +240,22 @@ INSTANTIATE_TEST_SUITE_P(Operations, SoapRequest, ::testing::ValuesIn(RequestCas
 
 TEST(SoapRequestNamespace, IsTheBuiltInHostEvenWhenTheConnectionGoesElsewhere)
 {
-    const QByteArray previous = qgetenv("ZENTRIO_SERVICE_HOST");
-    qputenv("ZENTRIO_SERVICE_HOST", "127.0.0.1:8443");
-    auto rio = std::make_shared<TScriptedRIO>();
-    rio->Answer.Body = WithNamespace("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
-                                     "<r:GetUserIDResponse xmlns:r='%NS%'><Response><Code>0</Code></Response>"
-                                     "</r:GetUserIDResponse></Body></Envelope>");
-    GetVelkoSystrayService(false, "x", rio)->GetUserID(Auth);
-    const QString ns = VelkoSystrayNamespace();
-    if (previous.isEmpty())
-        qunsetenv("ZENTRIO_SERVICE_HOST");
-    else
-        qputenv("ZENTRIO_SERVICE_HOST", previous);
+    auto rio = std::make_shared<TScriptedTransport>();
+    QString ns;
+    {
+        ScopedEnvironment elsewhere("ZENTRIO_SERVICE_HOST", "127.0.0.1:8443");
+        rio->AnswerAll(
+            {200, WithNamespace("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
+                                "<r:GetUserIDResponse xmlns:r='%NS%'><Response><Code>0</Code>"
+                                "</Response></r:GetUserIDResponse></Body></Envelope>")});
+        GetVelkoSystrayService(false, "x", rio)->GetUserID(Auth);
+        ns = VelkoSystrayNamespace();
+    }
 
     EXPECT_EQ(ns, QStringLiteral("https://%1/app/SOAP_systray_client/wsdl.php").arg(BuiltInServiceHost()));
-    EXPECT_TRUE(rio->Envelope.contains("xmlns:ns1=\"https://" + BuiltInServiceHost().toUtf8() +
-                                       "/app/SOAP_systray_client/wsdl.php\""));
-    EXPECT_FALSE(rio->Envelope.contains("8443"));
+    EXPECT_TRUE(rio->LastEnvelope().contains("xmlns:ns1=\"https://" + BuiltInServiceHost().toUtf8() +
+                                             "/app/SOAP_systray_client/wsdl.php\""));
+    EXPECT_FALSE(rio->LastEnvelope().contains("8443"));
 }
 
 // ---- Answers
@@ -280,10 +265,10 @@ TSoapHttpAnswer Ok(const char *xml)
     return {200, WithNamespace(xml)};
 }
 
-std::shared_ptr<TScriptedRIO> Answering(const TSoapHttpAnswer &answer)
+std::shared_ptr<TScriptedTransport> Answering(const TSoapHttpAnswer &answer)
 {
-    auto rio = std::make_shared<TScriptedRIO>();
-    rio->Answer = answer;
+    auto rio = std::make_shared<TScriptedTransport>();
+    rio->AnswerAll(answer);
     return rio;
 }
 
@@ -647,20 +632,20 @@ protected:
 
     // The dates read on a UTC clock, so that the expected values are the UTC moments.
     ScopedLocalTimeZone Utc{"UTC"};
-    std::shared_ptr<TScriptedRIO> Rio = std::make_shared<TScriptedRIO>();
+    std::shared_ptr<TScriptedTransport> Rio = std::make_shared<TScriptedTransport>();
     TSystrayCommunicator Communicator{GetVelkoSystrayService(false, "x", Rio), Rio, "anna", "secret",
                                       QString()};
 };
 
 TEST_P(SoapUnconvertibleDateTime, LeavesTheEventUndatedAndKeepsEveryEvent)
 {
-    Rio->Answer = AnswerOf("GetLogsResponse",
-                           "<LogList><ID>1</ID><Created>2024-01-05T13:04:05+01:00</Created></LogList>"
-                           "<LogList><ID>2</ID><TaskTitle>t</TaskTitle><Created>" +
-                               Odd() +
-                               "</Created><IsRead>true</IsRead></LogList>"
-                               "<LogList><ID>3</ID><Created>2024-01-05T12:04:05.5Z</Created></LogList>"
-                               "<HasUnseen>true</HasUnseen>");
+    Rio->AnswerAll(AnswerOf("GetLogsResponse",
+                            "<LogList><ID>1</ID><Created>2024-01-05T13:04:05+01:00</Created></LogList>"
+                            "<LogList><ID>2</ID><TaskTitle>t</TaskTitle><Created>" +
+                                Odd() +
+                                "</Created><IsRead>true</IsRead></LogList>"
+                                "<LogList><ID>3</ID><Created>2024-01-05T12:04:05.5Z</Created></LogList>"
+                                "<HasUnseen>true</HasUnseen>"));
     TVelkoLogList list;
     const TVelkoResponse response = Load(list, Communicator);
     ASSERT_EQ(response.Code(), 0) << response.Text().toStdString();
@@ -678,14 +663,15 @@ TEST_P(SoapUnconvertibleDateTime, LeavesTheEventUndatedAndKeepsEveryEvent)
 
 TEST_P(SoapUnconvertibleDateTime, LeavesThatTaskDateOutAndKeepsEveryTask)
 {
-    Rio->Answer = AnswerOf("GetTimedTasksResponse",
-                           "<TaskList><ID>1</ID><DueDate>2024-03-05T10:00:00+02:00</DueDate>"
-                           "<EndDate>2024-03-05T11:30:00-01:00</EndDate></TaskList>"
-                           "<TaskList><ID>2</ID><DueDate>" +
-                               Odd() +
-                               "</DueDate><EndDate>2024-03-06T09:00:00Z</EndDate><Done>true</Done></TaskList>"
-                               "<TaskList><ID>3</ID><DueDate>2024-03-07T09:00:00Z</DueDate><EndDate>" +
-                               Odd() + "</EndDate><Done>true</Done></TaskList>");
+    Rio->AnswerAll(
+        AnswerOf("GetTimedTasksResponse",
+                 "<TaskList><ID>1</ID><DueDate>2024-03-05T10:00:00+02:00</DueDate>"
+                 "<EndDate>2024-03-05T11:30:00-01:00</EndDate></TaskList>"
+                 "<TaskList><ID>2</ID><DueDate>" +
+                     Odd() +
+                     "</DueDate><EndDate>2024-03-06T09:00:00Z</EndDate><Done>true</Done></TaskList>"
+                     "<TaskList><ID>3</ID><DueDate>2024-03-07T09:00:00Z</DueDate><EndDate>" +
+                     Odd() + "</EndDate><Done>true</Done></TaskList>"));
     TVelkoTaskList list;
     const TVelkoResponse response = Load(list, Communicator, true);
     ASSERT_EQ(response.Code(), 0) << response.Text().toStdString();
@@ -868,13 +854,13 @@ TEST(GetVelkoSystrayService, BindsUrlOrWsdlWithTheTestHostFallback)
 
 TEST(GetVelkoSystrayService, CallsGoThroughTheClientItWasGiven)
 {
-    auto rio = std::make_shared<TScriptedRIO>();
+    auto rio = std::make_shared<TScriptedTransport>();
     auto service = GetVelkoSystrayService(false, "x", rio);
-    rio->Answer = Ok("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
-                     "<r:GetUserIDResponse xmlns:r='%NS%'><Response><Code>1</Code><Text>x</Text></Response>"
-                     "</r:GetUserIDResponse></Body></Envelope>");
+    rio->AnswerAll(Ok("<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body>"
+                      "<r:GetUserIDResponse xmlns:r='%NS%'><Response><Code>1</Code><Text>x</Text></Response>"
+                      "</r:GetUserIDResponse></Body></Envelope>"));
     EXPECT_EQ(service->GetUserID(Auth).Response.Code, 1); // answered after binding: not a copy
-    EXPECT_EQ(rio->SoapAction, "urn:xmethods-delayed-quotes#GetUserID");
+    EXPECT_EQ(rio->LastSoapAction(), "urn:xmethods-delayed-quotes#GetUserID");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // proxies and refused URLs.
 
 #include "SilentServer.h"
+#include "TestSupport.h"
 #include "UVelkoSystrayService.h"
 
 #include <gtest/gtest.h>
@@ -30,33 +31,6 @@ std::string UserIDAnswer(int userID)
            "\"><Response><Code>0</Code><Text></Text></Response><UserID>" + std::to_string(userID) +
            "</UserID></ns1:GetUserIDResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
-
-// Sets an environment variable for one scope (unsets it when value is null) and restores it after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const char *value) : fName(name), fHad(qEnvironmentVariableIsSet(name))
-    {
-        fOld = qgetenv(name);
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (fHad)
-            qputenv(fName, fOld);
-        else
-            qunsetenv(fName);
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *fName;
-    bool fHad;
-    QByteArray fOld;
-};
 
 // A cpp-httplib server on a free loopback port, run on its own thread for one test.
 class LocalServer {
@@ -190,7 +164,7 @@ std::unique_ptr<QTemporaryDir> SoapTransportTls::fDir;
 
 TEST_F(SoapTransportTls, UntrustedCertificateIsRefused)
 {
-    ScopedEnv noExtraCa("ZENTRIO_CA_FILE", nullptr);
+    ScopedEnvironment noExtraCa("ZENTRIO_CA_FILE", std::nullopt);
     TRecorder recorder;
     LocalServer server(Answering(TlsServer("loopback"), 1, recorder));
     try {
@@ -206,7 +180,7 @@ TEST_F(SoapTransportTls, UntrustedCertificateIsRefused)
 TEST_F(SoapTransportTls, ExtraCaFileIsTrusted)
 {
     const QByteArray caFile = Path("loopback.crt").toLocal8Bit();
-    ScopedEnv extraCa("ZENTRIO_CA_FILE", caFile.constData());
+    ScopedEnvironment extraCa("ZENTRIO_CA_FILE", caFile);
     TRecorder recorder;
     LocalServer server(Answering(TlsServer("loopback"), 7, recorder));
     EXPECT_EQ(CallGetUserID(server.Url("https")), 7);
@@ -221,8 +195,7 @@ TEST_F(SoapTransportTls, ReplacedExtraCaFileIsReadAgain)
         QFile::remove(caFile);
         ASSERT_TRUE(QFile::copy(Path(QString(name) + ".crt"), caFile));
     };
-    const QByteArray caPath = caFile.toLocal8Bit();
-    ScopedEnv extraCa("ZENTRIO_CA_FILE", caPath.constData());
+    ScopedEnvironment extraCa("ZENTRIO_CA_FILE", caFile.toLocal8Bit());
     auto rio = std::make_shared<THTTPRIO>();
     TRecorder recorder;
     trust("loopback");
@@ -241,7 +214,7 @@ TEST_F(SoapTransportTls, CallsReuseTheOpenConnection)
     TRecorder recorder;
     LocalServer server(Answering(TlsServer("loopback"), 7, recorder));
     const QByteArray caFile = Path("loopback.crt").toLocal8Bit();
-    ScopedEnv extraCa("ZENTRIO_CA_FILE", caFile.constData());
+    ScopedEnvironment extraCa("ZENTRIO_CA_FILE", caFile);
     auto rio = std::make_shared<THTTPRIO>();
     auto service = GetVelkoSystrayService(false, server.Url("https"), rio);
     for (int call = 0; call < 3; ++call)
@@ -254,7 +227,7 @@ TEST_F(SoapTransportTls, CallsReuseTheOpenConnection)
 TEST_F(SoapTransportTls, TrustedCertificateForAnotherHostIsRefused)
 {
     const QByteArray caFile = Path("otherhost.crt").toLocal8Bit();
-    ScopedEnv extraCa("ZENTRIO_CA_FILE", caFile.constData());
+    ScopedEnvironment extraCa("ZENTRIO_CA_FILE", caFile);
     TRecorder recorder;
     LocalServer server(Answering(TlsServer("otherhost"), 1, recorder));
     EXPECT_THROW(CallGetUserID(server.Url("https")), ESOAPHTTPException);
@@ -264,7 +237,7 @@ TEST_F(SoapTransportTls, TrustedCertificateForAnotherHostIsRefused)
 TEST_F(SoapTransportTls, UnreadableExtraCaFileFailsTheCall)
 {
     const QByteArray caFile = Path("missing.crt").toLocal8Bit();
-    ScopedEnv extraCa("ZENTRIO_CA_FILE", caFile.constData());
+    ScopedEnvironment extraCa("ZENTRIO_CA_FILE", caFile);
     TRecorder recorder;
     LocalServer server(Answering(TlsServer("loopback"), 1, recorder));
     try {
@@ -412,10 +385,10 @@ TEST(SoapTransport, EmptyProxyIsDirectAndASetProxyIsAlwaysUsed)
     LocalServer targetServer(Answering(std::make_unique<httplib::Server>(), 1, target));
     LocalServer proxyServer(Answering(std::make_unique<httplib::Server>(), 99, proxy));
     const QByteArray proxyUrl = QStringLiteral("http://127.0.0.1:%1").arg(proxyServer.Port()).toLatin1();
-    ScopedEnv httpProxy("http_proxy", proxyUrl.constData());
-    ScopedEnv httpsProxy("https_proxy", proxyUrl.constData());
-    ScopedEnv allProxy("ALL_PROXY", proxyUrl.constData());
-    ScopedEnv noProxy("no_proxy", "127.0.0.1,localhost");
+    ScopedEnvironment httpProxy("http_proxy", proxyUrl);
+    ScopedEnvironment httpsProxy("https_proxy", proxyUrl);
+    ScopedEnvironment allProxy("ALL_PROXY", proxyUrl);
+    ScopedEnvironment noProxy("no_proxy", "127.0.0.1,localhost");
 
     EXPECT_EQ(CallGetUserID(targetServer.Url()), 1);
     EXPECT_TRUE(proxy.Requests.empty());

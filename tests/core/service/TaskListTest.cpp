@@ -300,7 +300,7 @@ TEST_F(TaskListTest, JumpToOpensTheTaskPageOnTheServiceHost)
 {
     QStringList opened;
     {
-        TScopedServiceHost host("svc.example:8443");
+        ScopedEnvironment host("ZENTRIO_SERVICE_HOST", "svc.example:8443");
         ScopedOpener opener([&](const QString &url) { opened << url; });
         TVelkoTask(MakeTask(42, std::nullopt)).JumpTo();
     }

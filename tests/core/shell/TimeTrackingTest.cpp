@@ -4,7 +4,8 @@
 // uploads that lose and double nothing, and downloads that take over the running period and keep the queued
 // ones.
 
-#include "FakeService.h"
+#include "FakeServiceSuite.h"
+#include "ScriptedTransport.h"
 #include "TestSupport.h"
 #include "UConfig.h"
 #include "ULocalState.h"
@@ -14,9 +15,7 @@
 #include "UTimeTracking.h"
 #include "UVelkoTaskList.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QHash>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,47 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 namespace {
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_shell";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
-// The process's time zone for one test; local times then carry this zone's offsets.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char *zone)
-    {
-        if (const char *old = std::getenv("TZ"))
-            fOld = old;
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (fOld)
-            qputenv("TZ", *fOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<QByteArray> fOld;
-};
 
 TTask Task(int id, const char *title, bool done = false, const char *delegatedBy = "")
 {
@@ -141,40 +105,6 @@ QList<SentLog> SentLogs(const QByteArray &envelope)
     }
     return logs;
 }
-
-// Stands in for the network with whole answers per operation, keeping what was posted.
-class ScriptedRIO final : public THTTPRIO {
-public:
-    TSoapHttpAnswer Post(const QByteArray &envelope, const QString &soapAction) override
-    {
-        std::lock_guard<std::mutex> guard(fLock);
-        const QString operation = soapAction.section(u'#', 1);
-        fPosted.append({operation, envelope});
-        return {200, QByteArray(fAnswers.value(operation)).replace("%NS%", VelkoSystrayNamespace().toUtf8())};
-    }
-    void Answer(const QString &operation, const QByteArray &body)
-    {
-        std::lock_guard<std::mutex> guard(fLock);
-        fAnswers[operation] =
-            "<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'><Body><x:" + operation.toUtf8() +
-            "Response xmlns:x='%NS%'><Response xmlns=''><Code>0</Code><Text></Text></Response>" + body +
-            "</x:" + operation.toUtf8() + "Response></Body></Envelope>";
-    }
-    QList<QByteArray> Posted(const QString &operation) const
-    {
-        std::lock_guard<std::mutex> guard(fLock);
-        QList<QByteArray> bodies;
-        for (const auto &[name, body] : fPosted)
-            if (name == operation)
-                bodies << body;
-        return bodies;
-    }
-
-private:
-    mutable std::mutex fLock;
-    QHash<QString, QByteArray> fAnswers;
-    QList<std::pair<QString, QByteArray>> fPosted;
-};
 
 // ---- The fixture: one user folder, settings, today's list and the time tracking over them.
 
@@ -644,7 +574,7 @@ TEST_F(TimeTrackingTest, ViewAndMenuFollowTheClock)
 // Local clock values go out with the local offset of their own date (summer and winter differ).
 TEST_F(TimeTrackingTest, UploadsCarryLocalTimesWithTheirOffsetAndTheRunningPeriodWithoutEnd)
 {
-    ScopedTimeZone budapest("Europe/Budapest");
+    ScopedLocalTimeZone budapest("Europe/Budapest");
     struct Case {
         QDate Day;
         const char *Offset;
@@ -652,7 +582,7 @@ TEST_F(TimeTrackingTest, UploadsCarryLocalTimesWithTheirOffsetAndTheRunningPerio
     for (const Case &c : {Case{QDate(2024, 1, 15), "+01:00"}, Case{QDate(2024, 7, 1), "+02:00"}}) {
         SCOPED_TRACE(c.Offset);
         clock.Set(QDateTime(c.Day, QTime(10, 0)));
-        auto rio = std::make_shared<ScriptedRIO>();
+        auto rio = std::make_shared<TScriptedTransport>();
         rio->Answer("GetUserID", "<UserID>17</UserID>");
         rio->Answer("SetStatusLogs", "");
         UseService(std::make_unique<TSystrayCommunicator>(GetVelkoSystrayService(false, "x", rio), rio,
@@ -703,14 +633,14 @@ TEST_F(TimeTrackingTest, UploadsCarryLocalTimesWithTheirOffsetAndTheRunningPerio
 // over with its start read in the service's offset and turned into local time.
 TEST_F(TimeTrackingTest, DownloadTakesOverAnOpenPeriodWhateverFormItsEndTakes)
 {
-    ScopedTimeZone budapest("Europe/Budapest");
+    ScopedLocalTimeZone budapest("Europe/Budapest");
     clock.Set(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));
     const char *const ends[] = {
         "<EndDate xsi:nil='true' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'/>", "",
         "<EndDate>0000-00-00T00:00:00</EndDate>"};
     for (const char *end : ends) {
         SCOPED_TRACE(end);
-        auto rio = std::make_shared<ScriptedRIO>();
+        auto rio = std::make_shared<TScriptedTransport>();
         rio->Answer(
             "GetStatusLogs",
             QByteArray("<StatusLogList xmlns=''><ID>501</ID><StartDate>2024-07-01T06:00:00Z</StartDate>"
@@ -760,7 +690,7 @@ TEST_F(TimeTrackingTest, APeriodClosedHereIsNotContinuedFromTheService)
                                   "Quarterly report",
                                   0};
     state->StatusLogData = {closed};
-    auto rio = std::make_shared<ScriptedRIO>();
+    auto rio = std::make_shared<TScriptedTransport>();
     rio->Answer("GetUserID", "<UserID>17</UserID>");
     rio->Answer("SetStatusLogs", "");
     rio->Answer("GetStatusLogs", "<StatusLogList xmlns=''><ID>-1</ID><StartDate>" +
@@ -789,7 +719,7 @@ TEST_F(TimeTrackingTest, APeriodClosedHereIsNotContinuedFromTheService)
 TEST_F(TimeTrackingTest, AnOpenPeriodOfAnUnknownTaskNeverMovesARunningPeriod)
 {
     clock.Set(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));
-    auto rio = std::make_shared<ScriptedRIO>();
+    auto rio = std::make_shared<TScriptedTransport>();
     rio->Answer("GetUserID", "<UserID>17</UserID>");
     rio->Answer("SetStatusLogs", "");
     rio->Answer("GetStatusLogs", "<StatusLogList xmlns=''><ID>-1</ID><StartDate>" +
@@ -821,20 +751,11 @@ TEST_F(TimeTrackingTest, AnOpenPeriodOfAnUnknownTaskNeverMovesARunningPeriod)
 
 #ifdef ZN_FAKE_SERVICE
 
-class TimeTrackingServiceTest : public TimeTrackingTest {
+class TimeTrackingServiceTest : public FakeServiceSuite<TimeTrackingTest> {
 public:
-    static void SetUpTestSuite()
-    {
-        fake = std::make_unique<FakeService>(FakeServiceProgram(),
-                                             QStringLiteral(ZN_TEST_DATA "/fake/basic.json"));
-    }
-    static void TearDownTestSuite() { fake.reset(); }
-
     void SetUp() override
     {
-        TimeTrackingTest::SetUp();
-        ASSERT_TRUE(fake->IsRunning()) << fake->StartError().toStdString();
-        ASSERT_TRUE(fake->Control("reset").value("ok").toBool());
+        ASSERT_NO_FATAL_FAILURE(FakeServiceSuite::SetUp());
         // The service's periods are placed around its own clock; ours starts there.
         const QDateTime now = QDateTime::currentDateTime();
         clock.Set(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
@@ -877,11 +798,7 @@ public:
         Wait(35);
         tt.ModifyStatusClick();
     }
-
-    static std::unique_ptr<FakeService> fake;
 };
-
-std::unique_ptr<FakeService> TimeTrackingServiceTest::fake;
 
 // However an upload fails, its periods stay queued (in memory and on disk) and the retry is armed; the upload
 // that succeeds then brings each of them to the service exactly once.

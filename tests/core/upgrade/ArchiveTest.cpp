@@ -1,6 +1,7 @@
 // Upgrade archive: exact layout, packing and unpacking, hostile archives, and the file routines' codes.
 
 #include "Bz2Kta.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,6 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // Every file below dir, as paths relative to it, sorted.
 QStringList FilesBelow(const QString &dir)
 {
@@ -109,7 +104,7 @@ TEST_F(ArchiveTest, LayoutOfPackedArchive)
     ASSERT_TRUE(WriteFile(Path("root/sub/e.txt"), ""));
     TBz2Kta kta;
     ASSERT_TRUE(kta.Compress("ZN", "2.3.1", Path("a.ktf"), Path("ROOT").toUpper(), {Path("root/sub/e.txt")}));
-    QByteArray bytes = ReadFile(Path("a.ktf"));
+    QByteArray bytes = ReadBytes(Path("a.ktf"));
     ASSERT_EQ(bytes.size(), 162);
     bytes.replace(38, 4, "TIME"); // the time stamp is the temporary file's, not fixed
     const QByteArray expected = QByteArray::fromHex("40 4B 54 41 08 00 00 00"
@@ -164,9 +159,9 @@ TEST_F(ArchiveTest, RoundTripWithSubFolders)
 
     kta.Decompress(Path("a.ktf"), Path("out"));
     EXPECT_EQ(FilesBelow(Path("out")), QStringList({"a.txt", "c.txt", "empty.dat", "sub/deep/b.bin"}));
-    EXPECT_EQ(ReadFile(Path("out/a.txt")), text);
-    EXPECT_EQ(ReadFile(Path("out/sub/deep/b.bin")), random);
-    EXPECT_EQ(ReadFile(Path("out/empty.dat")), "");
+    EXPECT_EQ(ReadBytes(Path("out/a.txt")), text);
+    EXPECT_EQ(ReadBytes(Path("out/sub/deep/b.bin")), random);
+    EXPECT_EQ(ReadBytes(Path("out/empty.dat")), "");
 
     ASSERT_TRUE(QDir().mkpath(Path("flat")));
     EXPECT_TRUE(kta.Decompress(Path("a.ktf"), Path("flat"), false));
@@ -281,7 +276,7 @@ TEST_F(ArchiveTest, HostileArchivesStayInsideTheTarget)
         EXPECT_EQ(kta.Decompress(archive, target, true), c.result);
         EXPECT_EQ(FilesBelow(target), c.files);
         for (const QString &file : c.files)
-            EXPECT_EQ(ReadFile(target + '/' + file), "hello");
+            EXPECT_EQ(ReadBytes(target + '/' + file), "hello");
         EXPECT_EQ(FilesBelow(sandbox.path()).size(), c.files.size() + 1); // plus the archive
         EXPECT_FALSE(QFileInfo::exists(Path("evil.txt")));
         EXPECT_EQ(FilesBelow(Tmp()), QStringList());
@@ -320,8 +315,8 @@ TEST_F(ArchiveTest, FileRoutineCodes)
         EXPECT_EQ(c.routine(c.source, c.dest), c.code);
         EXPECT_EQ(QFileInfo::exists(c.dest), c.destExists);
     }
-    EXPECT_EQ(RunProcess({"bzip2", "-d", "-c"}, ReadFile(Path("p.bz2"))), "some text");
-    EXPECT_EQ(ReadFile(Path("good.txt")), QByteArray("text ").repeated(1000));
+    EXPECT_EQ(RunProcess({"bzip2", "-d", "-c"}, ReadBytes(Path("p.bz2"))), "some text");
+    EXPECT_EQ(ReadBytes(Path("good.txt")), QByteArray("text ").repeated(1000));
 }
 
 TEST_F(ArchiveTest, UniqueFolderNames)
@@ -356,7 +351,7 @@ TEST_F(ArchiveTest, DeletingFolders)
     EXPECT_EQ(FilesBelow(Path("d")), QStringList({"sub/b.txt"}));
     EXPECT_TRUE(DeleteDirectory(Path("d")));
     EXPECT_FALSE(QFileInfo::exists(Path("d")));
-    EXPECT_EQ(ReadFile(Path("keep/precious.txt")), "keep");
+    EXPECT_EQ(ReadBytes(Path("keep/precious.txt")), "keep");
 }
 
 TEST(ArchiveNames, RelativeNamesAndSafePaths)

@@ -2,7 +2,8 @@
 // multipart body written out by hand, closing delimiter without a line end), answers read back as containers.
 
 #include "Bz2Kta.h"
-#include "FakeService.h"
+#include "FakeServiceSuite.h"
+#include "HttpExchange.h"
 #include "KTPFile.h"
 #include "UUpgradeCommand.h"
 
@@ -20,18 +21,6 @@
 
 namespace {
 
-struct TReply {
-    CURLcode Curl = CURLE_OK;
-    long Status = 0;
-    QByteArray Body;
-};
-
-size_t Append(char *data, size_t size, size_t count, void *target)
-{
-    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
-}
-
 QByteArray RequestContainer(const QByteArray &commandText)
 {
     QByteArray bytes;
@@ -47,28 +36,14 @@ QByteArray RequestContainer(const QByteArray &commandText)
     return bytes;
 }
 
-TReply PostCommand(int port, const QByteArray &commandText)
+THttpReply PostCommand(int port, const QByteArray &commandText)
 {
     const QByteArray body = "--123321\r\n"
                             "Content-Disposition: form-data; name=\"commandfile\"; filename=\"test.ktp\"\r\n"
                             "Content-type: application/octet-stream\r\n\r\n" +
                             RequestContainer(commandText) + "\r\n--123321--";
-    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(port) + "/kcprg/cl_kcprg.php";
-    TReply reply;
-    CURL *curl = curl_easy_init();
-    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: multipart/form-data; boundary=123321");
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.Body);
-    reply.Curl = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return reply;
+    return HttpExchange(QStringLiteral("http://127.0.0.1:%1/kcprg/cl_kcprg.php").arg(port), body,
+                        {"Content-Type: multipart/form-data; boundary=123321"});
 }
 
 // The named entry of an answer container, decompressed; empty when absent or not a container.
@@ -102,26 +77,7 @@ QByteArray Command(const char *command, const char *programId = "4")
            "\nCURRENTVERSION 2.3.01\nUSERNAME anna\n";
 }
 
-class FakeUpgradeServiceTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        fake = new FakeService(FakeServiceProgram(), QStringLiteral(ZN_TEST_DATA "/fake/basic.json"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete fake;
-        fake = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(fake->IsRunning()) << fake->StartError().toStdString();
-        ASSERT_TRUE(fake->Control(QStringLiteral("reset")).value("ok").toBool());
-    }
-    static FakeService *fake;
-};
-
-FakeService *FakeUpgradeServiceTest::fake = nullptr;
+class FakeUpgradeServiceTest : public FakeServiceSuite<> {};
 
 QJsonObject NewVersion()
 {
@@ -167,7 +123,7 @@ TEST_F(FakeUpgradeServiceTest, AnswersByScenarioMode)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(fake->Control("upgrade", c.Upgrade).value("ok").toBool());
-        const TReply reply = PostCommand(fake->HttpPort(), c.Request);
+        const THttpReply reply = PostCommand(fake->HttpPort(), c.Request);
         ASSERT_EQ(reply.Curl, CURLE_OK);
         EXPECT_EQ(reply.Status, c.Status);
         EXPECT_EQ(Header(reply.Body), c.Header);
@@ -177,7 +133,7 @@ TEST_F(FakeUpgradeServiceTest, AnswersByScenarioMode)
 TEST_F(FakeUpgradeServiceTest, NewVersionAnnouncedThenDownloaded)
 {
     fake->Control("upgrade", NewVersion());
-    const TReply check = PostCommand(fake->HttpPort(), Command("GETNEWVERSION"));
+    const THttpReply check = PostCommand(fake->HttpPort(), Command("GETNEWVERSION"));
     const QList<QByteArray> lines = Header(check.Body).split('\n');
     ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines[4], "HASNEWVERSION 1\r");
@@ -186,7 +142,7 @@ TEST_F(FakeUpgradeServiceTest, NewVersionAnnouncedThenDownloaded)
     EXPECT_EQ(lines[7], "NEWVERSION 2.4.0\r");
     EXPECT_EQ(Entry(check.Body, "changelog.txt"), "Faster start; \xe1 \xe9") << "in the program's code page";
 
-    const TReply download = PostCommand(fake->HttpPort(), Command("DOWNLOADNEWVERSION"));
+    const THttpReply download = PostCommand(fake->HttpPort(), Command("DOWNLOADNEWVERSION"));
     const QByteArray archive = Entry(download.Body, "upgrade.ktf");
     EXPECT_EQ(lines[6], "FILESIZE " + QByteArray::number(archive.size()) + "\r");
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "https.h"
 #include "HttpsTestServer.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -147,13 +148,13 @@ TEST(Https, TlsPeerIsVerifiedAndTheExtraCaIsTrusted)
     });
     server.Start();
     {
-        TScopedEnv noCa("ZENTRIO_CA_FILE", QString());
+        ScopedEnvironment noCa("ZENTRIO_CA_FILE", QByteArray());
         THTTPS https;
         EXPECT_EQ(https.Get(server.Url("/page")), QString());
         EXPECT_EQ(https.ResponseCode(), 0);
     }
     {
-        TScopedEnv ca("ZENTRIO_CA_FILE", server.CertificateFile());
+        ScopedEnvironment ca("ZENTRIO_CA_FILE", server.CertificateFile().toLocal8Bit());
         THTTPS https;
         EXPECT_EQ(https.Get(server.Url("/page")), QString("secure answer"));
         EXPECT_EQ(https.ResponseCode(), 200);
@@ -171,7 +172,7 @@ TEST(Https, TrustedCertificateForAnotherHostIsRefused)
         res.set_content("for the other host", "text/html");
     });
     server.Start();
-    TScopedEnv ca("ZENTRIO_CA_FILE", server.CertificateFile());
+    ScopedEnvironment ca("ZENTRIO_CA_FILE", server.CertificateFile().toLocal8Bit());
     THTTPS https;
     EXPECT_EQ(https.Get(server.Url("/page")), QString());
     EXPECT_EQ(https.ResponseCode(), 0);
@@ -237,7 +238,7 @@ TEST(Https, RedirectFromHttpsDownToHttpIsNotFollowed)
         res.set_redirect(plain.Url("/page").toStdString());
     });
     server.Start();
-    TScopedEnv ca("ZENTRIO_CA_FILE", server.CertificateFile());
+    ScopedEnvironment ca("ZENTRIO_CA_FILE", server.CertificateFile().toLocal8Bit());
     THTTPS https;
     EXPECT_EQ(https.Get(server.Url("/page")), QString());
     EXPECT_EQ(https.ResponseCode(), 302);

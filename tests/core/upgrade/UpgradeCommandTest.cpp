@@ -1,4 +1,5 @@
 #include "CommandTestSupport.h"
+#include "TestSupport.h"
 #include "UUpgradeCommand.h"
 
 #include <QFile>
@@ -11,12 +12,6 @@ namespace {
 template <size_t N> QByteArray Literal(const char (&data)[N])
 {
     return QByteArray(data, N - 1);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 struct TVersionState {
@@ -164,7 +159,7 @@ TEST(UpgradeCommand, DownloadNewVersionWritesTheArchive)
         EXPECT_EQ(command.HasNewVersion(), c.HasNewVersion);
         EXPECT_EQ(command.NewVersionState(), 0);
         EXPECT_EQ(command.UpgradeFileName(), c.UpgradeFileName);
-        EXPECT_EQ(ReadFile(path), c.File);
+        EXPECT_EQ(ReadBytes(path), c.File);
         EXPECT_EQ(command.ChangeLog(), QString());
     }
 

@@ -1,10 +1,14 @@
 #pragma once
-// Fixtures shared by the core tests: a clock the test sets, and pinned user formats.
+// Fixtures shared by the tests: a clock the test sets, pinned user formats and time zone, environment
+// variables for a scope, file bytes, and an application object for event loops.
 
 #include "UDateTime.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QString>
 
+#include <optional>
 #include <string>
 
 class FakeClock final : public TClock {
@@ -48,7 +52,31 @@ private:
     std::string fOld;
 };
 
+// Sets an environment variable (or clears it, given std::nullopt) for one scope and puts the previous state
+// back after it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char *name, const std::optional<QByteArray> &value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    void Apply(const std::optional<QByteArray> &value) const;
+
+    const char *fName;
+    std::optional<QByteArray> fOld;
+};
+
 // "2024. 01. 05." and "13:04:05", decimal comma.
 TFormatSettings HungarianFormat();
 // "1/5/2024" and "1:04:05 PM", decimal point.
 TFormatSettings EnglishFormat();
+
+// The event loops of waits and queued calls need an application object; one for the whole program.
+void EnsureApplication();
+
+// The bytes of a file, or "<missing>" when it cannot be read.
+QByteArray ReadBytes(const QString &path);
+// Writes a file anew; a failure fails the test.
+void WriteBytes(const QString &path, const QByteArray &bytes);

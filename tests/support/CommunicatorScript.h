@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 struct TServiceScript {
     // Answers.
@@ -115,27 +114,3 @@ ScriptedCommunicator(const std::shared_ptr<TServiceScript> &script,
                                                   std::move(client), QStringLiteral("anna"),
                                                   QStringLiteral("secret"), QString());
 }
-
-// Points ServiceHost() at host for one test and puts back what was there before.
-class TScopedServiceHost {
-public:
-    explicit TScopedServiceHost(const QByteArray &host)
-    {
-        if (qEnvironmentVariableIsSet(Name))
-            fOld = qgetenv(Name);
-        qputenv(Name, host);
-    }
-    ~TScopedServiceHost()
-    {
-        if (fOld)
-            qputenv(Name, *fOld);
-        else
-            qunsetenv(Name);
-    }
-    TScopedServiceHost(const TScopedServiceHost &) = delete;
-    TScopedServiceHost &operator=(const TScopedServiceHost &) = delete;
-
-private:
-    static constexpr const char *Name = "ZENTRIO_SERVICE_HOST";
-    std::optional<QByteArray> fOld;
-};

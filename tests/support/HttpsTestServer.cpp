@@ -1,5 +1,6 @@
 #include "HttpsTestServer.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QUrl>
 
@@ -243,18 +244,4 @@ TRawResponse TTestProxy::Forward(const TRawRequest &request)
         return {502, "", {}};
     ++fForwarded;
     return {answer->status, answer->body, {{"Content-Type", answer->get_header_value("Content-Type")}}};
-}
-
-TScopedEnv::TScopedEnv(const char *name, const QString &value)
-    : fName(name), fHad(qEnvironmentVariableIsSet(name)), fOld(qgetenv(name))
-{
-    qputenv(fName, value.toLocal8Bit());
-}
-
-TScopedEnv::~TScopedEnv()
-{
-    if (fHad)
-        qputenv(fName, fOld);
-    else
-        qunsetenv(fName);
 }

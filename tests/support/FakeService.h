@@ -25,14 +25,15 @@
 // Scenarios live in tests/data/fake/*.json; FakeServiceProgram() gives the program's path in the test
 // programs that define ZN_FAKE_SERVICE.
 
+#include "TestSupport.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
-#include <QPair>
 #include <QString>
 
+#include <list>
 #include <memory>
-#include <optional>
 #include <sys/types.h>
 
 class QTemporaryDir;
@@ -75,7 +76,6 @@ private:
     bool WaitForReady();
     void Stop();
     void SetEnvironment();
-    void RestoreEnvironment();
 
     std::unique_ptr<QTemporaryDir> fDir;
     pid_t fPid = -1;
@@ -83,7 +83,7 @@ private:
     int fHttpsPort = 0;
     int fHttpPort = 0;
     QString fStartError;
-    QList<QPair<QByteArray, std::optional<QByteArray>>> fSavedEnvironment;
+    std::list<ScopedEnvironment> fEnvironment; // the hosts and CA file pointing here, while running
 };
 
 #ifdef ZN_FAKE_SERVICE

@@ -1,10 +1,9 @@
 #pragma once
-// Loopback servers for the upgrade transport tests: plain HTTP or HTTPS with a throw-away certificate,
+// Loopback servers for the transport tests: plain HTTP or HTTPS with a throw-away certificate,
 // and a forward proxy that demands basic authentication.
 
 #include <httplib.h>
 
-#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -101,18 +100,4 @@ private:
     std::atomic<int> fRefusals{0};
     std::atomic<int> fForwarded{0};
     TRawServer fServer; // last: its thread uses the members above
-};
-
-// Sets an environment variable for one scope and restores the previous state after it.
-class TScopedEnv {
-public:
-    TScopedEnv(const char *name, const QString &value);
-    ~TScopedEnv();
-    TScopedEnv(const TScopedEnv &) = delete;
-    TScopedEnv &operator=(const TScopedEnv &) = delete;
-
-private:
-    const char *fName;
-    bool fHad;
-    QByteArray fOld;
 };

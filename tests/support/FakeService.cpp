@@ -1,13 +1,11 @@
 #include "FakeService.h"
-
-#include <QRegularExpression>
+#include "HttpExchange.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <curl/curl.h>
 
 #include <chrono>
 #include <csignal>
@@ -26,41 +24,15 @@ namespace {
 constexpr int ReadyTimeoutMs = 10000;
 constexpr int StopTimeoutMs = 5000;
 
-size_t AppendToByteArray(char *data, size_t size, size_t count, void *target)
+// One exchange with the program, trusting only its own certificate: a POST of postBody, or a GET without one.
+QJsonObject Exchange(const QString &url, const QString &caFile, const std::optional<QByteArray> &postBody)
 {
-    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
-}
-
-// One plain HTTPS exchange with the program, trusting only its own certificate.
-QJsonObject Exchange(const QString &url, const QString &caFile, const QByteArray *postBody)
-{
-    CURL *curl = curl_easy_init();
-    if (!curl)
-        return {{"error", QStringLiteral("curl_easy_init failed")}};
-    QByteArray answer;
-    const QByteArray urlBytes = url.toUtf8();
-    const QByteArray caBytes = QFile::encodeName(caFile);
-    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToByteArray);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    if (postBody) {
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->constData());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
-    }
-    const CURLcode result = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (result != CURLE_OK)
-        return {{"error", QString::fromUtf8(curl_easy_strerror(result))}};
-    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    const THttpReply reply = HttpExchange(url, postBody, {"Content-Type: application/json"}, caFile);
+    if (reply.Curl != CURLE_OK)
+        return {{"error", QString::fromUtf8(curl_easy_strerror(reply.Curl))}};
+    const QJsonDocument document = QJsonDocument::fromJson(reply.Body);
     if (!document.isObject())
-        return {{"error", QStringLiteral("not a JSON object: ") + QString::fromUtf8(answer.left(200))}};
+        return {{"error", QStringLiteral("not a JSON object: ") + QString::fromUtf8(reply.Body.left(200))}};
     return document.object();
 }
 
@@ -86,8 +58,6 @@ FakeService::FakeService(const QString &program, const QString &scenarioFile)
 
 FakeService::~FakeService()
 {
-    if (IsRunning())
-        RestoreEnvironment();
     Stop();
 }
 
@@ -208,38 +178,22 @@ void FakeService::Stop()
 
 void FakeService::SetEnvironment()
 {
-    const QList<QPair<QByteArray, QString>> values = {{"ZENTRIO_SERVICE_HOST", ServiceHost()},
-                                                      {"ZENTRIO_UPGRADE_HOST", UpgradeHost()},
-                                                      {"ZENTRIO_CA_FILE", CaFile()}};
-    for (const auto &[name, value] : values) {
-        const char *previous = getenv(name.constData());
-        fSavedEnvironment.append({name, previous ? std::optional<QByteArray>(previous) : std::nullopt});
-        setenv(name.constData(), QFile::encodeName(value).constData(), 1);
-    }
-}
-
-void FakeService::RestoreEnvironment()
-{
-    for (const auto &[name, value] : fSavedEnvironment) {
-        if (value)
-            setenv(name.constData(), value->constData(), 1);
-        else
-            unsetenv(name.constData());
-    }
-    fSavedEnvironment.clear();
+    fEnvironment.emplace_back("ZENTRIO_SERVICE_HOST", QFile::encodeName(ServiceHost()));
+    fEnvironment.emplace_back("ZENTRIO_UPGRADE_HOST", QFile::encodeName(UpgradeHost()));
+    fEnvironment.emplace_back("ZENTRIO_CA_FILE", QFile::encodeName(CaFile()));
 }
 
 QJsonObject FakeService::Control(const QString &path, const QJsonObject &body) const
 {
     const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    return Exchange(QStringLiteral("https://%1/control/%2").arg(ServiceHost(), path), CaFile(), &json);
+    return Exchange(QStringLiteral("https://%1/control/%2").arg(ServiceHost(), path), CaFile(), json);
 }
 
 QList<FakeRequest> FakeService::Requests() const
 {
     QList<FakeRequest> requests;
     const QJsonObject answer =
-        Exchange(QStringLiteral("https://%1/control/requests").arg(ServiceHost()), CaFile(), nullptr);
+        Exchange(QStringLiteral("https://%1/control/requests").arg(ServiceHost()), CaFile(), std::nullopt);
     for (const QJsonValue &value : answer.value("requests").toArray()) {
         const QJsonObject request = value.toObject();
         requests.append({request.value("operation").toString(), request.value("soapAction").toString(),
