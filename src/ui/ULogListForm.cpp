@@ -162,13 +162,5 @@ void TLogListForm::ClbLogListDblClick(QListWidgetItem *line)
 
 void TLogListForm::BuRefreshClick()
 {
-    if (fBusy.Busy())
-        return;
-    fBusy.Begin(ui->BuRefresh);
-    fHost.ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
-        fBusy.End();
-        if (!fHost.ApplyConnectionCheck(probe, true))
-            return;
-        RefreshList(true);
-    });
+    PostRefreshCheck(fHost, this, fBusy, ui->BuRefresh, [this] { RefreshList(true); });
 }

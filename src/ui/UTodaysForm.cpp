@@ -549,15 +549,7 @@ void TTodaysForm::ClbTodaysListDblClick()
 
 void TTodaysForm::BuRefreshClick()
 {
-    if (fBusy.Busy())
-        return;
-    fBusy.Begin(ui->BuRefresh);
-    fHost.ServiceWorker->Post(this, &ProbeConnection, [this](const TConnectionProbe &probe) {
-        fBusy.End();
-        if (!fHost.ApplyConnectionCheck(probe, true))
-            return;
-        RefreshList();
-    });
+    PostRefreshCheck(fHost, this, fBusy, ui->BuRefresh, [this] { RefreshList(); });
 }
 
 // ---- Showing, activating -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // once its start-up has made the settings, the service worker, the lists and the local state, so that the
 // windows depend on this view and not on the units that make them. Every member is set: none may be empty.
 
+#include "UBusyCommand.h"
 #include "UDateTime.h"
 #include "UServiceWorker.h"
 #include "USystrayCommunicator.h"
@@ -68,4 +69,21 @@ void PostShowLoad(TWindowHost &Host, QObject *Context, TFetch Fetch, TApply Appl
             Host.ApplyConnectionCheck(load.first, false);
             Apply(load.second);
         });
+}
+
+// A refresh the user asked for: the connection check with its failure message, then Refresh on the window
+// thread when the service was reached. Command stays busy meanwhile, so that a second click does nothing.
+template <class TRefresh>
+void PostRefreshCheck(TWindowHost &Host, QObject *Context, TBusyCommand &Busy, QWidget *Command,
+                      TRefresh Refresh)
+{
+    if (Busy.Busy())
+        return;
+    Busy.Begin(Command);
+    Host.ServiceWorker->Post(Context, &ProbeConnection,
+                             [&Host, &Busy, Refresh](const TConnectionProbe &probe) {
+                                 Busy.End();
+                                 if (Host.ApplyConnectionCheck(probe, true))
+                                     Refresh();
+                             });
 }
