@@ -31,8 +31,6 @@ using namespace AccessibleTreeWalk;
 
 namespace {
 
-std::unique_ptr<FakeService> gService;
-
 // ZN_TEST_LANGUAGE=HUN or ROM runs the walk in that language, for pictures that show whether a longer
 // translated text is cut anywhere; the pictures then carry the code in their names.
 QString TestLanguage()
@@ -100,8 +98,7 @@ private slots:
     {
         if (!TestLanguage().isEmpty())
             QVERIFY(!LoadTranslations(*qApp, TestLanguage(), QStringLiteral(ZN_TRANSLATIONS_DIR)).isEmpty());
-        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
-        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
+        QVERIFY(StartSuite());
         fHome = std::make_unique<ScopedHome>();
         fHome->WriteSettings(kUser, kPassword);
         fShell = std::make_unique<TShell>();

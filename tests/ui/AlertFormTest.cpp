@@ -10,7 +10,6 @@
 #include "UApplication.h"
 #include "UDialogs.h"
 #include "ULocalState.h"
-#include "UOpenUrl.h"
 #include "UTaskBar.h"
 #include "UVelkoTaskList.h"
 
@@ -20,28 +19,6 @@
 #include <QTest>
 
 namespace {
-
-std::unique_ptr<FakeService> gService;
-
-// The calls the service received after the first `from`; "SetTaskDone(201,true)" with its arguments.
-QStringList Calls(qsizetype from)
-{
-    QStringList calls;
-    const QList<FakeRequest> requests = gService->Requests();
-    for (qsizetype i = from; i < requests.size(); ++i) {
-        const FakeRequest &request = requests[i];
-        if (request.Operation == "SetTaskDone")
-            calls.append("SetTaskDone(" + request.Field("TaskID") + "," + request.Field("Done") + ")");
-        else
-            calls.append(request.Operation);
-    }
-    return calls;
-}
-
-qsizetype RequestCount()
-{
-    return gService->Requests().size();
-}
 
 void Press(QListWidget *list, int row, int x)
 {
@@ -66,45 +43,25 @@ class AlertFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QDir().mkpath(ZN_SCREENSHOT_DIR);
-        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
-        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
-    }
+    void initTestCase() { QVERIFY(StartSuite()); }
     void cleanupTestCase() { gService.reset(); }
 
-    // A signed-in shell whose watchers stay quiet; the test's clock starts at the scenario's now.
+    // A signed-in shell whose watchers stay quiet, in Hungarian formats; the test's clock starts at the
+    // scenario's now.
     void init()
     {
-        gService->Control("reset");
-        fClock = std::make_unique<FakeClock>(QDateTime::currentDateTime());
-        ClearEndRequest();
-        fHome = std::make_unique<ScopedHome>();
-        fHome->WriteSettings(kUser, kPassword);
-        fShell = std::make_unique<TShell>();
-        fShell->FormCreate();
-        QTest::qWait(150);
-        fShell->Watchers()->LogCheckTimer()->stop();
-        fShell->Watchers()->AlertCheckTimer()->stop();
-        fShell->Config()->SetFadeInOutEnabled(false);
-        fShell->Config()->SetLogCheckEnabled(false);
-        fShell->SetLocaleFormatSettings(HungarianFormat());
-        fOpened.clear();
-        SetOpenUrlFunction([this](const QString &url) { fOpened.append(url); });
+        fSignedIn = std::make_unique<TSignedInShell>(
+            TSignedInOptions{.TestClock = true, .LogCheck = false, .HungarianFormats = true});
     }
     void cleanup()
     {
-        SetOpenUrlFunction({});
         fWindow.reset();
-        fShell.reset();
-        fHome.reset();
-        fClock.reset();
+        fSignedIn.reset();
     }
 
     void frameAndControls()
     {
-        TAlertForm window(fShell->WindowHost());
+        TAlertForm window(fSignedIn->Shell().WindowHost());
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Alerts"));
         QCOMPARE(window.FormTitle(), QString("  Alerts"));
         QCOMPARE(window.ClientSize(), QSize(500, 259));
@@ -127,8 +84,8 @@ private slots:
         TAlertForm &window = ShowWindow();
         QCOMPARE(Calls(before), QStringList({"GetUserID", "GetTimedTasks"}));
         QCOMPARE(Lines(), QStringList({"<*PRG*>Deadline only", "<*OLD*>Started", "<*ALR*>Team meeting"}));
-        QVERIFY(fShell->LocalState()->VisitedAlertIDList.contains("201"));
-        QCOMPARE(fShell->SystrayState(), ssAlertEvent);
+        QVERIFY(fSignedIn->Shell().LocalState()->VisitedAlertIDList.contains("201"));
+        QCOMPARE(fSignedIn->Shell().SystrayState(), ssAlertEvent);
         QCOMPARE(List()->visualItemRect(List()->item(1)).height(), 20);
         QVERIFY(window.ClockTimer->isActive());
         QVERIFY(!window.ClockTimer_Compact->isActive());
@@ -137,7 +94,7 @@ private slots:
         QVERIFY2(QRegularExpression("^  >  0:1[12]:\\d\\d$").match(window.LaCountDown->text()).hasMatch(),
                  qPrintable(window.LaCountDown->text()));
         QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), QColor(192, 192, 192));
-        QCOMPARE(window.LaTime->text(), fClock->CurrentDateTime().time().toString("H:mm"));
+        QCOMPARE(window.LaTime->text(), fSignedIn->Clock().CurrentDateTime().time().toString("H:mm"));
         QTRY_COMPARE(window.windowOpacity(), 1.0);
         window.grab().save(ZN_SCREENSHOT_DIR "/alerts.png");
     }
@@ -159,7 +116,7 @@ private slots:
         QCOMPARE(Calls(before), QStringList({"SetTaskDone(201,true)", "GetTimedTasks"}));
         QCOMPARE(Lines(),
                  QStringList({"<*PRG*>Deadline only", "<*OLD*>Started", "<*LIN*>", "<*DON*>Team meeting"}));
-        QVERIFY(!fShell->LocalState()->VisitedAlertIDList.contains("201"));
+        QVERIFY(!fSignedIn->Shell().LocalState()->VisitedAlertIDList.contains("201"));
         List()->item(3)->setSelected(true);
         List()->setCurrentRow(3);
         fWindow->grab().save(ZN_SCREENSHOT_DIR "/alerts-done.png");
@@ -167,8 +124,8 @@ private slots:
         const QPoint done = List()->visualItemRect(List()->item(3)).center();
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, done);
         QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, done);
-        QCOMPARE(fOpened.size(), 1);
-        QVERIFY2(fOpened[0].endsWith("taskid=201"), qPrintable(fOpened[0]));
+        QCOMPARE(fSignedIn->Opened.size(), 1);
+        QVERIFY2(fSignedIn->Opened[0].endsWith("taskid=201"), qPrintable(fSignedIn->Opened[0]));
 
         // The separator neither toggles nor opens anything; the done line toggles back.
         before = RequestCount();
@@ -176,7 +133,7 @@ private slots:
         QMetaObject::invokeMethod(fWindow->findChild<QPushButton *>("BuJumpTo"), "click");
         QTest::qWait(200);
         QCOMPARE(Calls(before), QStringList());
-        QCOMPARE(fOpened.size(), 1);
+        QCOMPARE(fSignedIn->Opened.size(), 1);
         Press(List(), 3, 5);
         QTRY_COMPARE(Lines().size(), 3);
         QCOMPARE(Calls(before), QStringList({"SetTaskDone(201,false)", "GetTimedTasks"}));
@@ -199,9 +156,9 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, message);
         TAlertForm &window = ShowWindow();
-        for (int i = 0; i < fShell->AlertList()->Count(); ++i) {
-            if (fShell->AlertList()->GetTask(i)->ID() == 201)
-                fShell->AlertList()->GetTask(i)->SetDelegatedBy("Béla Kovács");
+        for (int i = 0; i < fSignedIn->Shell().AlertList()->Count(); ++i) {
+            if (fSignedIn->Shell().AlertList()->GetTask(i)->ID() == 201)
+                fSignedIn->Shell().AlertList()->GetTask(i)->SetDelegatedBy("Béla Kovács");
         }
         window.RefreshAlertList(true);
         QCOMPARE(List()->item(2)->text().right(16), QString(" - [Béla Kovács]"));
@@ -226,21 +183,21 @@ private slots:
         const QDateTime start = TaskDue(201);
         const qsizetype before = RequestCount();
 
-        fClock->Set(start.addSecs(-30));
+        fSignedIn->Clock().Set(start.addSecs(-30));
         Tick(window.ClockTimer);
         QCOMPARE(window.LaCountDown->text(), QString("  >  0:00:30"));
         QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), clHighlightGrey);
 
-        fClock->Set(start.addSecs(1));
+        fSignedIn->Clock().Set(start.addSecs(1));
         Tick(window.ClockTimer);
         QCOMPARE(window.LaCountDown->text(), QString());
         QCOMPARE(Lines()[2], QString("<*PRG*>Team meeting"));
 
-        fClock->Set(start.addSecs(30 * 60 - 20));
+        fSignedIn->Clock().Set(start.addSecs(30 * 60 - 20));
         Tick(window.ClockTimer);
         QCOMPARE(window.LaCountDown->text(), QString("  >  0:00:20"));
         QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        fClock->Set(start.addSecs(20 * 60));
+        fSignedIn->Clock().Set(start.addSecs(20 * 60));
         Tick(window.ClockTimer);
         QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), QColor(81, 162, 79));
         QTest::qWait(100);
@@ -268,13 +225,13 @@ private slots:
         TAlertForm &window = ShowWindow();
         ClickPicture(window.IMStayOnTop_off);
         QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(fShell->Config()->AlertFormStayOnTop());
+        QVERIFY(fSignedIn->Shell().Config()->AlertFormStayOnTop());
         QVERIFY(window.IMStayOnTop_on->isVisible() && !window.IMStayOnTop_off->isVisible());
         QVERIFY(window.isVisible());
 
         ClickPicture(window.IMStayOnTop_on);
         QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
-        QVERIFY(!fShell->Config()->AlertFormStayOnTop());
+        QVERIFY(!fSignedIn->Shell().Config()->AlertFormStayOnTop());
         QVERIFY(!window.IMStayOnTop_on->isVisible() && window.IMStayOnTop_off->isVisible());
     }
 
@@ -287,9 +244,11 @@ private slots:
         QCOMPARE(window.ClientSize(), QSize(320, 194));
         QCOMPARE(List()->geometry(), QRect(4, 34, 309, 153));
         QCOMPARE(window.pos(), at);
-        QCOMPARE(QPoint(fShell->Config()->AlertFormLeft(), fShell->Config()->AlertFormTop()), at);
-        QVERIFY(fShell->Config()->AlertFormCompactView());
-        QCOMPARE(window.FormTitle(), "  " + fClock->CurrentDateTime().time().toString("H:mm"));
+        QCOMPARE(
+            QPoint(fSignedIn->Shell().Config()->AlertFormLeft(), fSignedIn->Shell().Config()->AlertFormTop()),
+            at);
+        QVERIFY(fSignedIn->Shell().Config()->AlertFormCompactView());
+        QCOMPARE(window.FormTitle(), "  " + fSignedIn->Clock().CurrentDateTime().time().toString("H:mm"));
         QCOMPARE(window.LaFormTitle->toolTip(), QString("Current time"));
         QVERIFY(!window.LaTime->isVisible());
         QVERIFY(window.ClockTimer_Compact->isActive() && !window.ClockTimer->isActive());
@@ -320,13 +279,15 @@ private slots:
         window.move(40, 50);
         QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
         QTRY_VERIFY(!window.isVisible());
-        QCOMPARE(QPoint(fShell->Config()->AlertFormLeft(), fShell->Config()->AlertFormTop()), QPoint(40, 50));
+        QCOMPARE(
+            QPoint(fSignedIn->Shell().Config()->AlertFormLeft(), fSignedIn->Shell().Config()->AlertFormTop()),
+            QPoint(40, 50));
         window.move(0, 0);
         window.show();
         QCOMPARE(window.pos(), QPoint(40, 50));
         window.hide();
 
-        fShell->Config()->SetAlertOnScreenCenter(true);
+        fSignedIn->Shell().Config()->SetAlertOnScreenCenter(true);
         window.show();
         probe.resize(window.size());
         SetScreenCenter(&probe);
@@ -336,7 +297,7 @@ private slots:
 private:
     TAlertForm &ShowWindow()
     {
-        fWindow = std::make_unique<TAlertForm>(fShell->WindowHost());
+        fWindow = std::make_unique<TAlertForm>(fSignedIn->Shell().WindowHost());
         fWindow->show();
         if (!QTest::qWaitFor([this] { return List()->count() == 3; }, 5000))
             qFatal("the alerts window was not filled");
@@ -357,8 +318,8 @@ private:
 
     QDateTime TaskDue(int id) const
     {
-        for (int i = 0; i < fShell->AlertList()->Count(); ++i) {
-            const TVelkoTask *task = fShell->AlertList()->GetTask(i);
+        for (int i = 0; i < fSignedIn->Shell().AlertList()->Count(); ++i) {
+            const TVelkoTask *task = fSignedIn->Shell().AlertList()->GetTask(i);
             if (task->ID() == id)
                 return ToQDateTime(task->DueDate());
         }
@@ -366,11 +327,8 @@ private:
     }
 
     ModalWatchdog fWatchdog;
-    std::unique_ptr<FakeClock> fClock;
-    std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TShell> fShell;
+    std::unique_ptr<TSignedInShell> fSignedIn;
     std::unique_ptr<TAlertForm> fWindow;
-    QStringList fOpened;
 };
 
 int main(int argc, char **argv)

@@ -8,7 +8,6 @@
 #include "UDialogs.h"
 #include "ULocalState.h"
 #include "ULogListForm.h"
-#include "UOpenUrl.h"
 #include "USystrayCommunicator.h"
 #include "WidgetSteps.h"
 
@@ -21,31 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-std::unique_ptr<FakeService> gService;
-
-// The calls the service received after the first `from`, with the arguments that tell them apart:
-// "GetLogs(true)" for a call that records the user's view, "MarkLogRead(2,true)".
-QStringList Calls(qsizetype from)
-{
-    QStringList calls;
-    const QList<FakeRequest> requests = gService->Requests();
-    for (qsizetype i = from; i < requests.size(); ++i) {
-        const FakeRequest &request = requests[i];
-        if (request.Operation == "GetLogs")
-            calls.append("GetLogs(" + request.Field("SetLogViewLastTime") + ")");
-        else if (request.Operation == "MarkLogRead")
-            calls.append("MarkLogRead(" + request.Field("LogID") + "," + request.Field("Read") + ")");
-        else
-            calls.append(request.Operation);
-    }
-    return calls;
-}
-
-qsizetype RequestCount()
-{
-    return gService->Requests().size();
-}
 
 // A user's double click reaches the list as a click, then the double click.
 void DoubleClick(QListWidget *list, const QPoint &at)
@@ -69,41 +43,20 @@ class LogListFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QDir().mkpath(ZN_SCREENSHOT_DIR);
-        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
-        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
-    }
+    void initTestCase() { QVERIFY(StartSuite()); }
     void cleanupTestCase() { gService.reset(); }
 
     // A signed-in shell whose watcher stays quiet, and pages opened only on record.
-    void init()
-    {
-        gService->Control("reset");
-        ClearEndRequest();
-        fHome = std::make_unique<ScopedHome>();
-        fHome->WriteSettings(kUser, kPassword);
-        fShell = std::make_unique<TShell>();
-        fShell->FormCreate();
-        QTest::qWait(150); // the start timer's tick starts the watcher
-        fShell->Watchers()->LogCheckTimer()->stop();
-        fShell->Watchers()->AlertCheckTimer()->stop();
-        fShell->Config()->SetFadeInOutEnabled(false); // the frame's own test covers fading
-        fOpened.clear();
-        SetOpenUrlFunction([this](const QString &url) { fOpened.append(url); });
-    }
+    void init() { fSignedIn = std::make_unique<TSignedInShell>(); }
     void cleanup()
     {
-        SetOpenUrlFunction({});
         fWindow.reset();
-        fShell.reset();
-        fHome.reset();
+        fSignedIn.reset();
     }
 
     void frameAndControls()
     {
-        TLogListForm window(fShell->WindowHost());
+        TLogListForm window(fSignedIn->Shell().WindowHost());
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Log list"));
         QCOMPARE(window.FormTitle(), QString("Log list"));
         QCOMPARE(window.ClientSize(), QSize(500, 259));
@@ -117,17 +70,17 @@ private slots:
     // twice), then the list that records the user's view; the lines unticked, 20 pixels high.
     void showingListsCountsAndRecordsTheView()
     {
-        TVelkoLogList &logs = *fShell->LogList();
-        logs.Apply(fShell->ServiceWorker()->Wait(logs.FetchJob()));
+        TVelkoLogList &logs = *fSignedIn->Shell().LogList();
+        logs.Apply(fSignedIn->Shell().ServiceWorker()->Wait(logs.FetchJob()));
         const QStringList ids = EventIds(logs);
         QCOMPARE(ids.size(), 4);
-        fShell->LocalState()->LogIDList = {ids[2]};
+        fSignedIn->Shell().LocalState()->LogIDList = {ids[2]};
         const qsizetype before = RequestCount();
 
         TLogListForm &window = ShowWindow();
 
         QCOMPARE(Calls(before), QStringList({"GetUserID", "GetLogs(false)", "GetLogs(true)"}));
-        QCOMPARE(fShell->LocalState()->LogIDList, QStringList({ids[2], ids[0], ids[1], ids[3]}));
+        QCOMPARE(fSignedIn->Shell().LocalState()->LogIDList, QStringList({ids[2], ids[0], ids[1], ids[3]}));
         QStringList texts;
         for (int row = 0; row < List()->count(); ++row)
             texts.append(List()->item(row)->text());
@@ -146,7 +99,7 @@ private slots:
     void ticksAndClosing()
     {
         TLogListForm &window = ShowWindow();
-        const QStringList ids = fShell->LocalState()->LogIDList;
+        const QStringList ids = fSignedIn->Shell().LocalState()->LogIDList;
         QSignalSpy visibility(&window, &TFramedForm::VisibilityChanged);
         qsizetype before = RequestCount();
         Toggle(List(), 1);
@@ -158,7 +111,7 @@ private slots:
         QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
         QTRY_VERIFY(!window.isVisible());
         QTRY_COMPARE(Calls(before), QStringList({"DeleteReadLogs", "GetUserID", "GetLogs(false)"}));
-        QCOMPARE(fShell->LocalState()->LogIDList, QStringList({ids[0], ids[2]}));
+        QCOMPARE(fSignedIn->Shell().LocalState()->LogIDList, QStringList({ids[0], ids[2]}));
         QCOMPARE(visibility.count(), 1);
     }
 
@@ -183,22 +136,24 @@ private slots:
     void lineKeepsItsEventAfterAReload()
     {
         ShowWindow();
-        const int shownId = fShell->LogList()->GetLog(0)->ID();
+        const int shownId = fSignedIn->Shell().LogList()->GetLog(0)->ID();
         gService->Control("log-event",
                           {{"user", kUser}, {"logClass", 1}, {"changeType", 1}, {"taskTitle", "New one"}});
-        TLogListFetch reloaded = fShell->ServiceWorker()->Wait(fShell->LogList()->FetchJob());
+        TLogListFetch reloaded =
+            fSignedIn->Shell().ServiceWorker()->Wait(fSignedIn->Shell().LogList()->FetchJob());
         std::reverse(reloaded.Answer->LogList.begin(), reloaded.Answer->LogList.end());
-        fShell->LogList()->Apply(reloaded);
-        QCOMPARE(fShell->LogList()->Count(), 5);
-        QVERIFY(fShell->LogList()->GetLog(0)->ID() != shownId);
+        fSignedIn->Shell().LogList()->Apply(reloaded);
+        QCOMPARE(fSignedIn->Shell().LogList()->Count(), 5);
+        QVERIFY(fSignedIn->Shell().LogList()->GetLog(0)->ID() != shownId);
 
         const qsizetype before = RequestCount();
         Toggle(List(), 0);
         QTRY_COMPARE(Calls(before), QStringList({QString("MarkLogRead(%1,true)").arg(shownId)}));
 
         DoubleClick(List(), List()->visualItemRect(List()->item(0)).center());
-        QCOMPARE(fOpened.size(), 1);
-        QVERIFY2(fOpened[0].endsWith(QString("logid=%1").arg(shownId)), qPrintable(fOpened[0]));
+        QCOMPARE(fSignedIn->Opened.size(), 1);
+        QVERIFY2(fSignedIn->Opened[0].endsWith(QString("logid=%1").arg(shownId)),
+                 qPrintable(fSignedIn->Opened[0]));
     }
 
     void doubleClickAwayFromTheLinesOpensNothing()
@@ -208,7 +163,7 @@ private slots:
         QVERIFY(List()->visualItemRect(List()->item(3)).bottom() < below.y());
         List()->setCurrentRow(1);
         DoubleClick(List(), below);
-        QCOMPARE(fOpened, QStringList());
+        QCOMPARE(fSignedIn->Opened, QStringList());
     }
 
     // Busy while the check runs; a failed check says so, loads nothing and keeps the lines.
@@ -257,7 +212,7 @@ private:
     // The window shown, its first list filled.
     TLogListForm &ShowWindow()
     {
-        fWindow = std::make_unique<TLogListForm>(fShell->WindowHost());
+        fWindow = std::make_unique<TLogListForm>(fSignedIn->Shell().WindowHost());
         fWindow->show();
         if (!QTest::qWaitFor([this] { return List()->count() == 4; }, 5000))
             qFatal("the log list window was not filled");
@@ -266,10 +221,8 @@ private:
     QListWidget *List() const { return fWindow->findChild<QListWidget *>("ClbLogList"); }
 
     ModalWatchdog fWatchdog; // a window no one answers fails the test instead of holding it
-    std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TShell> fShell;
+    std::unique_ptr<TSignedInShell> fSignedIn;
     std::unique_ptr<TLogListForm> fWindow;
-    QStringList fOpened;
 };
 
 int main(int argc, char **argv)

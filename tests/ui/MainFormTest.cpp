@@ -30,8 +30,6 @@
 
 namespace {
 
-std::unique_ptr<FakeService> gService;
-
 // An object whose event handler raises what the test asks for.
 class Thrower : public QObject {
 public:
@@ -63,11 +61,7 @@ class MainFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
-        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
-    }
+    void initTestCase() { QVERIFY(StartSuite()); }
     void cleanupTestCase() { gService.reset(); }
     void init()
     {

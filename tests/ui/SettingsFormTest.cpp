@@ -26,8 +26,6 @@
 
 namespace {
 
-std::unique_ptr<FakeService> gService;
-
 // A user's change of a check box, an edit (its text replaced) or a spin box (its number typed over).
 void Click(QCheckBox *box)
 {
@@ -48,24 +46,13 @@ class SettingsFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QDir().mkpath(ZN_SCREENSHOT_DIR);
-        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
-        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
-    }
+    void initTestCase() { QVERIFY(StartSuite()); }
     void cleanupTestCase() { gService.reset(); }
 
     // A signed-in shell whose watchers stay quiet; no real file dialog ever opens.
     void init()
     {
-        gService->Control("reset");
-        ClearEndRequest();
-        fHome = std::make_unique<ScopedHome>();
-        fHome->WriteSettings(kUser, kPassword);
-        fShell = std::make_unique<TShell>();
-        StartWithWatchersStopped(*fShell);
-        fShell->Config()->SetFadeInOutEnabled(false); // the frame's own test covers fading
+        fSignedIn = std::make_unique<TSignedInShell>();
         fDialogTitles.clear();
         fChosenSound.clear();
         TSettingsForm::SetOpenSoundDialog([this](QWidget *, const QString &title, const QString &) {
@@ -79,8 +66,7 @@ private slots:
     {
         const QByteArray ini = IniBytes();
         TSettingsForm::SetOpenSoundDialog({});
-        fShell.reset();
-        fHome.reset();
+        fSignedIn.reset();
         QVERIFY(!ini.isEmpty());
         QVERIFY2(!ini.contains(gService->ServiceHost().toLatin1()), ini.constData());
         QVERIFY2(!ini.contains(gService->UpgradeHost().toLatin1()), ini.constData());
@@ -92,7 +78,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Settings"));
         QCOMPARE(window.FormTitle(), QString("Settings"));
         QCOMPARE(window.ClientSize(), QSize(297, 588));
-        QCOMPARE(fShell->Tray().Action(TTrayCommand::Settings)->isEnabled(), true);
+        QCOMPARE(fSignedIn->Shell().Tray().Action(TTrayCommand::Settings)->isEnabled(), true);
         int named = 0;
         for (const QWidget *control : window.Body()->findChildren<QWidget *>()) {
             if (control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
@@ -110,11 +96,11 @@ private slots:
     // Both tabs with signals chosen, for a person to look at.
     void pictures()
     {
-        fShell->Config()->SetAlertSignal("/usr/share/zentrio/alert-signal.wav");
-        fShell->Config()->SetLogSignal("/usr/share/zentrio/notify.wav");
-        fShell->Config()->SetProxyEnabled(true);
-        fShell->Config()->SetProxyServer("proxy.example.com");
-        fShell->Config()->SetProxyPort(3128);
+        fSignedIn->Shell().Config()->SetAlertSignal("/usr/share/zentrio/alert-signal.wav");
+        fSignedIn->Shell().Config()->SetLogSignal("/usr/share/zentrio/notify.wav");
+        fSignedIn->Shell().Config()->SetProxyEnabled(true);
+        fSignedIn->Shell().Config()->SetProxyServer("proxy.example.com");
+        fSignedIn->Shell().Config()->SetProxyPort(3128);
         TSettingsForm &window = Open();
         QCOMPARE(Find<QLineEdit>("EdAlertSignal")->text(), QString("alert-signal.wav"));
         QCOMPARE(Find<QLineEdit>("EdAlertSignal")->toolTip(), QString("/usr/share/zentrio/alert-signal.wav"));
@@ -131,7 +117,7 @@ private slots:
     // change.
     void fillingWritesNothing()
     {
-        TConfig &config = *fShell->Config();
+        TConfig &config = *fSignedIn->Shell().Config();
         config.SetAlertEnabled(false);
         config.SetLogCheckEnabled(false);
         config.SetAlertCheckInterval(7);
@@ -157,10 +143,10 @@ private slots:
 
         QCOMPARE(IniBytes(), before);
         QCOMPARE(window.ProxySettingsChanged, false);
-        QVERIFY(!fShell->Watchers()->AlertCheckTimer()->isActive());
+        QVERIFY(!fSignedIn->Shell().Watchers()->AlertCheckTimer()->isActive());
         QVERIFY(!QFile::exists(AutostartEntryPath("ZentrioNotifier")));
         QVERIFY(!QFile::exists(LocalesIniPath()));
-        QVERIFY(!fShell->Windows().InformationBalloon()->isVisible());
+        QVERIFY(!fSignedIn->Shell().Windows().InformationBalloon()->isVisible());
         QCOMPARE(Find<QCheckBox>("ChbAlertCheck")->isChecked(), false);
         QCOMPARE(Find<QSpinBox>("SpeAlertCheckInterval")->isEnabled(), false);
         QCOMPARE(Find<QToolButton>("BuTestAlertSignal")->isEnabled(), false);
@@ -220,7 +206,7 @@ private slots:
 
         // The password is stored encoded only.
         TypeOver(Find<QLineEdit>("EdPassword"), "new pass ");
-        QCOMPARE(fShell->Config()->Password(), QString("new pass"));
+        QCOMPARE(fSignedIn->Shell().Config()->Password(), QString("new pass"));
         QCOMPARE(IniValue("Password").size(), 40);
         QVERIFY(!IniBytes().contains("new pass"));
     }
@@ -230,15 +216,15 @@ private slots:
     {
         Open();
         auto *box = Find<QCheckBox>("ChbAlertCheck");
-        fShell->Watchers()->AlertCheckTimer()->start();
+        fSignedIn->Shell().Watchers()->AlertCheckTimer()->start();
         Click(box);
-        QVERIFY(!fShell->Watchers()->AlertCheckTimer()->isActive());
+        QVERIFY(!fSignedIn->Shell().Watchers()->AlertCheckTimer()->isActive());
         QVERIFY(!Find<QSpinBox>("SpeAlertBefore")->isEnabled());
         QVERIFY(!Find<QToolButton>("BuSelectAlertSignal")->isEnabled());
         Click(box);
-        QVERIFY(fShell->Watchers()->AlertCheckTimer()->isActive());
+        QVERIFY(fSignedIn->Shell().Watchers()->AlertCheckTimer()->isActive());
         QVERIFY(Find<QSpinBox>("SpeAlertBefore")->isEnabled());
-        fShell->Watchers()->AlertCheckTimer()->stop();
+        fSignedIn->Shell().Watchers()->AlertCheckTimer()->stop();
     }
 
     void autostartEntryFollowsTheBox()
@@ -279,13 +265,13 @@ private slots:
                        {Qt::Key_Home, "0", ""}};
         language->setFocus();
         for (const auto &choice : choices) {
-            fShell->Windows().InformationBalloon()->hide();
+            fSignedIn->Shell().Windows().InformationBalloon()->hide();
             QTest::keyClick(language, choice.key);
             QCOMPARE(IniValue("Language"), QString(choice.index));
             QCOMPARE(ReadLocaleOverride(program), QString(choice.code));
-            QVERIFY(fShell->Windows().InformationBalloon()->isVisible());
-            QCOMPARE(fShell->Windows().InformationBalloon()->Title, QString("Information"));
-            QCOMPARE(fShell->Windows().InformationBalloon()->Prompt,
+            QVERIFY(fSignedIn->Shell().Windows().InformationBalloon()->isVisible());
+            QCOMPARE(fSignedIn->Shell().Windows().InformationBalloon()->Title, QString("Information"));
+            QCOMPARE(fSignedIn->Shell().Windows().InformationBalloon()->Prompt,
                      QStringList{"Changing language settings requires program restart!"});
         }
         // "<Automatic>" is an empty code, not a missing one.
@@ -298,7 +284,7 @@ private slots:
         QTemporaryDir sounds;
         const QString bell = sounds.filePath("bell.wav");
         QFile(bell).open(QIODevice::WriteOnly);
-        fShell->Config()->SetAlertSignal(QString());
+        fSignedIn->Shell().Config()->SetAlertSignal(QString());
         Open();
         auto *edit = Find<QLineEdit>("EdAlertSignal");
         auto *test = Find<QToolButton>("BuTestAlertSignal");
@@ -396,9 +382,9 @@ private slots:
         QTest::mouseClick(Find<QPushButton>("BuClose"), Qt::LeftButton);
         QTRY_VERIFY(!window.isVisible());
         QCOMPARE(script.Seen.size(), 0);
-        QCOMPARE(
-            fShell->ServiceWorker()->Wait([](TSystrayCommunicator &client) { return client.GetUserID(); }),
-            18);
+        QCOMPARE(fSignedIn->Shell().ServiceWorker()->Wait(
+                     [](TSystrayCommunicator &client) { return client.GetUserID(); }),
+                 18);
 
         // A proxy where nothing listens: the calls fail until it is switched off again.
         Open();
@@ -409,7 +395,7 @@ private slots:
         QTRY_VERIFY(!window.isVisible());
         QVERIFY(
             DialogsMatch(script.Seen, {"TMessageForm:Changing proxy settings requires program restart!"}));
-        QVERIFY(fShell->ServiceWorker()->Wait(&ProbeConnection).Result != 0);
+        QVERIFY(fSignedIn->Shell().ServiceWorker()->Wait(&ProbeConnection).Result != 0);
 
         Open();
         QTest::mouseClick(Find<QPushButton>("BuClose"), Qt::LeftButton); // no change: no notice
@@ -421,28 +407,28 @@ private slots:
         QTest::mouseClick(Find<QPushButton>("BuClose"), Qt::LeftButton);
         QTRY_VERIFY(!window.isVisible());
         QCOMPARE(script.Seen.size(), 2);
-        QCOMPARE(fShell->ServiceWorker()->Wait(&ProbeConnection).Result, 0);
+        QCOMPARE(fSignedIn->Shell().ServiceWorker()->Wait(&ProbeConnection).Result, 0);
     }
 
 private:
     TSettingsForm &Open()
     {
-        fShell->Windows().ShowWindow(TMainWindow::Settings);
-        TSettingsForm *window = fShell->Windows().SettingsForm();
+        fSignedIn->Shell().Windows().ShowWindow(TMainWindow::Settings);
+        TSettingsForm *window = fSignedIn->Shell().Windows().SettingsForm();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
         return *window;
     }
 
     template <class T> T *Find(const char *name) const
     {
-        T *control = fShell->Windows().SettingsForm()->findChild<T *>(name);
+        T *control = fSignedIn->Shell().Windows().SettingsForm()->findChild<T *>(name);
         [&] { QVERIFY2(control, name); }();
         return control;
     }
 
     QByteArray IniBytes() const
     {
-        QFile file(fHome->UserFile("velkoNotifier.ini"));
+        QFile file(fSignedIn->Home().UserFile("velkoNotifier.ini"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -457,8 +443,7 @@ private:
         return QStringLiteral("<missing>");
     }
 
-    std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TShell> fShell;
+    std::unique_ptr<TSignedInShell> fSignedIn;
     QStringList fDialogTitles;
     QString fChosenSound;
 };

@@ -9,7 +9,6 @@
 #include "UApplication.h"
 #include "UDialogs.h"
 #include "ULocalState.h"
-#include "UOpenUrl.h"
 #include "UTodaysForm.h"
 #include "UVelkoTaskList.h"
 #include "WidgetSteps.h"
@@ -27,31 +26,6 @@
 #include <QTimer>
 
 namespace {
-
-std::unique_ptr<FakeService> gService;
-
-// The calls the service received after the first `from`, with the arguments that tell them apart.
-QStringList Calls(qsizetype from)
-{
-    QStringList calls;
-    const QList<FakeRequest> requests = gService->Requests();
-    for (qsizetype i = from; i < requests.size(); ++i) {
-        const FakeRequest &request = requests[i];
-        if (request.Operation == "SetTaskDone")
-            calls.append("SetTaskDone(" + request.Field("TaskID") + "," + request.Field("Done") + ")");
-        else if (request.Operation == "GetTasksOfFolder")
-            calls.append("GetTasksOfFolder(" + request.Field("FolderID") + "," +
-                         request.Field("WithWorkTimes") + ")");
-        else
-            calls.append(request.Operation);
-    }
-    return calls;
-}
-
-qsizetype RequestCount()
-{
-    return gService->Requests().size();
-}
 
 QStringList Texts(const QListWidget *list)
 {
@@ -92,43 +66,25 @@ class TodaysFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QDir().mkpath(ZN_SCREENSHOT_DIR);
-        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
-        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
-    }
+    void initTestCase() { QVERIFY(StartSuite()); }
     void cleanupTestCase() { gService.reset(); }
 
-    // A signed-in shell whose watchers stay quiet; the test's clock starts now.
+    // A signed-in shell whose watchers stay quiet, with time tracking off, in Hungarian formats; the test's
+    // clock starts now.
     void init()
     {
-        gService->Control("reset");
-        fClock = std::make_unique<FakeClock>(QDateTime::currentDateTime());
-        ClearEndRequest();
-        fHome = std::make_unique<ScopedHome>();
-        fHome->WriteSettings(kUser, kPassword);
-        fShell = std::make_unique<TShell>();
-        StartWithWatchersStopped(*fShell);
-        fShell->Config()->SetFadeInOutEnabled(false);
-        fShell->Config()->SetLogCheckEnabled(false);
-        fShell->Config()->SetTimeTrackingEnabled(false);
-        fShell->SetLocaleFormatSettings(HungarianFormat());
-        fOpened.clear();
-        SetOpenUrlFunction([this](const QString &url) { fOpened.append(url); });
+        fSignedIn = std::make_unique<TSignedInShell>(TSignedInOptions{
+            .TestClock = true, .LogCheck = false, .TimeTracking = false, .HungarianFormats = true});
     }
     void cleanup()
     {
-        SetOpenUrlFunction({});
         fWindow.reset();
-        fShell.reset();
-        fHome.reset();
-        fClock.reset();
+        fSignedIn.reset();
     }
 
     void frameAndControls()
     {
-        TTodaysForm window(fShell->WindowHost());
+        TTodaysForm window(fSignedIn->Shell().WindowHost());
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Today's list"));
         QCOMPARE(window.FormTitle(), QString("Today's list"));
         QCOMPARE(window.ClientSize(), QSize(500, 309));
@@ -216,7 +172,7 @@ private slots:
     // line gets the working mark.
     void showingWithTimeTracking()
     {
-        fShell->Config()->SetTimeTrackingEnabled(true);
+        fSignedIn->Shell().Config()->SetTimeTrackingEnabled(true);
         const qsizetype before = RequestCount();
         TTodaysForm &window = ShowWindow();
         QVERIFY(Calls(before).contains("GetTasksOfFolder(2,true)"));
@@ -311,17 +267,17 @@ private slots:
 
         TTaskListFetch empty;
         empty.Answer.emplace();
-        fShell->TodayList()->Apply(empty);
-        QCOMPARE(fShell->TodayList()->Count(), 0);
+        fSignedIn->Shell().TodayList()->Apply(empty);
+        QCOMPARE(fSignedIn->Shell().TodayList()->Count(), 0);
         QTest::mouseClick(Button(window, "BuJumpTo"), Qt::LeftButton);
-        QCOMPARE(fOpened.size(), 1);
-        QVERIFY2(fOpened[0].endsWith("taskid=103"), qPrintable(fOpened[0]));
+        QCOMPARE(fSignedIn->Opened.size(), 1);
+        QVERIFY2(fSignedIn->Opened[0].endsWith("taskid=103"), qPrintable(fSignedIn->Opened[0]));
         // A user's double click reaches the list as a click, then the double click.
         const QPoint at = List()->visualItemRect(List()->item(0)).center();
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QCOMPARE(fOpened.size(), 2);
-        QVERIFY2(fOpened[1].endsWith("taskid=101"), qPrintable(fOpened[1]));
+        QCOMPARE(fSignedIn->Opened.size(), 2);
+        QVERIFY2(fSignedIn->Opened[1].endsWith("taskid=101"), qPrintable(fSignedIn->Opened[1]));
 
         List()->setCurrentRow(3);
         window.hide();
@@ -361,16 +317,16 @@ private slots:
         auto *box = window.findChild<QCheckBox *>("ChbTimeTracking");
         QVERIFY(!box->isChecked());
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
-        QVERIFY(fShell->Config()->TimeTrackingEnabled());
+        QVERIFY(fSignedIn->Shell().Config()->TimeTrackingEnabled());
         QVERIFY(!Panel(window)->isHidden());
         QCOMPARE(List()->height(), 153);
 
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
-        QVERIFY(!fShell->Config()->TimeTrackingEnabled());
+        QVERIFY(!fSignedIn->Shell().Config()->TimeTrackingEnabled());
         QVERIFY(Panel(window)->isHidden());
         QCOMPARE(List()->height(), 211);
 
-        fShell->Config()->SetTimeTrackingEnabled(true);
+        fSignedIn->Shell().Config()->SetTimeTrackingEnabled(true);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&window, &activate);
         QVERIFY(box->isChecked());
@@ -399,7 +355,7 @@ private slots:
         QVERIFY(window.findChild<QLineEdit *>("EdTimeTrackingTime")->isEnabled());
         Settle(window);
 
-        fClock->AdvanceSeconds(42);
+        fSignedIn->Clock().AdvanceSeconds(42);
         Tick(window.TimeTracking()->StatusTimer);
         Tick(window.TimeTracking()->DisplayInfoTimer);
         QCOMPARE(Elapsed(window), QString("0:00:42"));
@@ -424,7 +380,7 @@ private slots:
         // comes back from that forced download as this clock's own period and stays paused.
         QCOMPARE(window.TimeTracking()->TimeTrackingTimerStatus(), ttPaused);
 
-        fClock->AdvanceSeconds(60);
+        fSignedIn->Clock().AdvanceSeconds(60);
         QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
         QCOMPARE(window.TrayIconIndex(), 1); // back to work on the report
         QCOMPARE(Combo(window)->currentText(), QString("Working"));
@@ -432,7 +388,7 @@ private slots:
                  QString("Zentrio Notifier - Working\nQuarterly report"));
         Settle(window);
 
-        fClock->AdvanceSeconds(60);
+        fSignedIn->Clock().AdvanceSeconds(60);
         QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
         QCOMPARE(window.TrayIconIndex(), -1);
         QVERIFY(!window.TrayIconTimeTracking->isVisible());
@@ -440,7 +396,7 @@ private slots:
         QVERIFY(Button(window, "BuPause")->isHidden());
         QVERIFY(!window.findChild<QLineEdit *>("EdTimeTrackingTime")->isEnabled());
         Settle(window);
-        const StatusLogDataArray &periods = fShell->LocalState()->StatusLogData;
+        const StatusLogDataArray &periods = fSignedIn->Shell().LocalState()->StatusLogData;
         QCOMPARE(StatusStatuses(periods.mid(periods.size() - 3)), QStringList({"2@101", "4@101", "2@101"}));
     }
 
@@ -464,22 +420,22 @@ private slots:
         QVERIFY(!window.MiStart->isVisible() && window.MiStop->isVisible());
         QVERIFY(!window.MiWorking->isEnabled() && window.MiInterrupt->isEnabled());
 
-        fClock->AdvanceSeconds(90);
-        const qsizetype periods = fShell->LocalState()->StatusLogData.size();
+        fSignedIn->Clock().AdvanceSeconds(90);
+        const qsizetype periods = fSignedIn->Shell().LocalState()->StatusLogData.size();
         NextTaskAction(window, "Quarterly report")->trigger();
         QCOMPARE(List()->currentRow(), 0);
         QCOMPARE(window.TrayIconTimeTracking->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
-        QCOMPARE(fShell->LocalState()->StatusLogData.size(), periods + 1);
-        QCOMPARE(fShell->LocalState()->StatusLogData.last().TaskID, 103);
+        QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.size(), periods + 1);
+        QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.last().TaskID, 103);
         Settle(window);
 
-        fClock->AdvanceSeconds(90);
+        fSignedIn->Clock().AdvanceSeconds(90);
         const qsizetype before = RequestCount();
         QTest::mouseClick(Button(window, "BuDone"), Qt::LeftButton);
         QCOMPARE(TickedRows(List()), QList<int>({0, 2}));
         QCOMPARE(window.TrayIconIndex(), -1);
-        QCOMPARE(fShell->LocalState()->StatusLogData.last().TaskID, 101);
+        QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.last().TaskID, 101);
         QTRY_VERIFY(Calls(before).contains("SetTaskDone(101,true)"));
         Settle(window);
         emit window.PmTimeTracking->aboutToShow();
@@ -491,32 +447,32 @@ private slots:
     // switches the periodic status log download with the setting.
     void todayCommandOfTheTrayMenu()
     {
-        QVERIFY(fShell->Windows().TodaysForm());
-        QVERIFY(!fShell->Windows().TodaysForm()->isVisible());
-        QVERIFY(fShell->Tray().Action(TTrayCommand::Today)->isEnabled());
-        fShell->Tray().Action(TTrayCommand::Today)->trigger();
-        QVERIFY(fShell->Windows().TodaysForm()->isVisible());
-        auto *list = fShell->Windows().TodaysForm()->findChild<QListWidget *>("ClbTodaysList");
+        QVERIFY(fSignedIn->Shell().Windows().TodaysForm());
+        QVERIFY(!fSignedIn->Shell().Windows().TodaysForm()->isVisible());
+        QVERIFY(fSignedIn->Shell().Tray().Action(TTrayCommand::Today)->isEnabled());
+        fSignedIn->Shell().Tray().Action(TTrayCommand::Today)->trigger();
+        QVERIFY(fSignedIn->Shell().Windows().TodaysForm()->isVisible());
+        auto *list = fSignedIn->Shell().Windows().TodaysForm()->findChild<QListWidget *>("ClbTodaysList");
         QTRY_COMPARE(list->count(), 4);
-        QVERIFY(fShell->Windows().MainFormVisible());
-        fShell->Windows().TodaysForm()->hide();
-        fShell->Windows().TodaysForm()->MiTodaysList->trigger();
-        QVERIFY(fShell->Windows().TodaysForm()->isVisible());
+        QVERIFY(fSignedIn->Shell().Windows().MainFormVisible());
+        fSignedIn->Shell().Windows().TodaysForm()->hide();
+        fSignedIn->Shell().Windows().TodaysForm()->MiTodaysList->trigger();
+        QVERIFY(fSignedIn->Shell().Windows().TodaysForm()->isVisible());
 
-        QTimer *download = fShell->Windows().TodaysForm()->TimeTracking()->DownloadStatusLogTimer;
-        fShell->Config()->SetTimeTrackingEnabled(true);
-        fShell->Watchers()->LogCheckTick();
+        QTimer *download = fSignedIn->Shell().Windows().TodaysForm()->TimeTracking()->DownloadStatusLogTimer;
+        fSignedIn->Shell().Config()->SetTimeTrackingEnabled(true);
+        fSignedIn->Shell().Watchers()->LogCheckTick();
         QVERIFY(download->isActive());
-        fShell->Config()->SetTimeTrackingEnabled(false);
-        fShell->Watchers()->LogCheckTick();
+        fSignedIn->Shell().Config()->SetTimeTrackingEnabled(false);
+        fSignedIn->Shell().Watchers()->LogCheckTick();
         QVERIFY(!download->isActive());
-        fShell->Watchers()->LogCheckTimer()->stop();
+        fSignedIn->Shell().Watchers()->LogCheckTimer()->stop();
     }
 
 private:
     TTodaysForm &ShowWindow()
     {
-        fWindow = std::make_unique<TTodaysForm>(fShell->WindowHost());
+        fWindow = std::make_unique<TTodaysForm>(fSignedIn->Shell().WindowHost());
         fWindow->show();
         fWindow->activateWindow();
         if (!QTest::qWaitFor([this] { return List()->count() == 4; }, 5000))
@@ -527,8 +483,9 @@ private:
     // Time tracking on, and no period running on the service: an upload without an open period ends it.
     TTodaysForm &ShowWithoutRunningPeriod()
     {
-        fShell->Config()->SetTimeTrackingEnabled(true);
-        fShell->ServiceWorker()->Wait([](TSystrayCommunicator &client) { client.SetStatusLogs({}); });
+        fSignedIn->Shell().Config()->SetTimeTrackingEnabled(true);
+        fSignedIn->Shell().ServiceWorker()->Wait(
+            [](TSystrayCommunicator &client) { client.SetStatusLogs({}); });
         TTodaysForm &window = ShowWindow();
         Settle(window);
         return window;
@@ -599,11 +556,8 @@ private:
     }
 
     ModalWatchdog fWatchdog;
-    std::unique_ptr<FakeClock> fClock;
-    std::unique_ptr<ScopedHome> fHome;
-    std::unique_ptr<TShell> fShell;
+    std::unique_ptr<TSignedInShell> fSignedIn;
     std::unique_ptr<TTodaysForm> fWindow;
-    QStringList fOpened;
 };
 
 int main(int argc, char **argv)

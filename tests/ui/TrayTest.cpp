@@ -15,8 +15,6 @@
 
 namespace {
 
-std::unique_ptr<FakeService> gService;
-
 // What a click did, as the user would notice it.
 QString Effect(TShell &shell, QSignalSpy &balloons, QSignalSpy &windows)
 {
@@ -45,8 +43,7 @@ class TrayTest : public QObject {
 private slots:
     void initTestCase()
     {
-        gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
-        QVERIFY2(gService->IsRunning(), qPrintable(gService->StartError()));
+        QVERIFY(StartSuite());
         fHome = std::make_unique<ScopedHome>();
         fHome->WriteSettings(kUser, kPassword);
         fShell = std::make_unique<TShell>();

@@ -1,10 +1,12 @@
 #pragma once
-// Fixtures of the shell's tests: a throwaway home, settings written ahead, the fake service, and a script
-// that answers the modal windows the program opens.
+// Fixtures of the shell's tests: a throwaway home, settings written ahead, the fake service the program's
+// tests share, a signed-in shell for one test, and a script that answers the modal windows the program opens.
 
 #include "FakeService.h"
+#include "TestSupport.h"
 #include "UConfig.h"
 #include "UMainForm.h"
+#include "UOpenUrl.h"
 #include "UPaths.h"
 #include "UShell.h"
 #include "UTrayIcon.h"
@@ -14,6 +16,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -138,6 +141,50 @@ inline QString ScenarioFile()
 inline const char *kUser = "anna";
 inline const char *kPassword = "s3cret & <pass>";
 
+// The fake service the tests of one program share; each test puts it back to the scenario's state.
+inline std::unique_ptr<FakeService> gService;
+
+// The start of a window test program, in initTestCase: the screenshot folder made and gService started with
+// the basic scenario. False, with the reason in the test's log, when the service does not run.
+inline bool StartSuite()
+{
+    QDir().mkpath(ZN_SCREENSHOT_DIR);
+    gService = std::make_unique<FakeService>(FakeServiceProgram(), ScenarioFile());
+    if (!gService->IsRunning())
+        qWarning("The fake service did not start: %s", qPrintable(gService->StartError()));
+    return gService->IsRunning();
+}
+
+// How many requests gService has received; a test takes it before a step and reads Calls(from) after.
+inline qsizetype RequestCount()
+{
+    return gService->Requests().size();
+}
+
+// The calls gService received after the first `from`, with the arguments that tell them apart:
+// "SetTaskDone(201,true)", "GetTasksOfFolder(2,false)", "GetLogs(true)" for a call that records the user's
+// view, "MarkLogRead(2,true)"; other operations by name alone.
+inline QStringList Calls(qsizetype from)
+{
+    QStringList calls;
+    const QList<FakeRequest> requests = gService->Requests();
+    for (qsizetype i = from; i < requests.size(); ++i) {
+        const FakeRequest &request = requests[i];
+        if (request.Operation == "SetTaskDone")
+            calls.append("SetTaskDone(" + request.Field("TaskID") + "," + request.Field("Done") + ")");
+        else if (request.Operation == "GetTasksOfFolder")
+            calls.append("GetTasksOfFolder(" + request.Field("FolderID") + "," +
+                         request.Field("WithWorkTimes") + ")");
+        else if (request.Operation == "GetLogs")
+            calls.append("GetLogs(" + request.Field("SetLogViewLastTime") + ")");
+        else if (request.Operation == "MarkLogRead")
+            calls.append("MarkLogRead(" + request.Field("LogID") + "," + request.Field("Read") + ")");
+        else
+            calls.append(request.Operation);
+    }
+    return calls;
+}
+
 // The connection check as a watcher runs it, waited for: the probe on the service worker, its outcome here;
 // false when the caller is to leave.
 inline bool CheckConnection(TShell &shell, bool showInformation)
@@ -153,6 +200,56 @@ inline void StartWithWatchersStopped(TShell &shell)
     shell.Watchers()->LogCheckTimer()->stop();
     shell.Watchers()->AlertCheckTimer()->stop();
 }
+
+// What a test's signed-in shell has besides a returning user's settings; only a setting a test turns off is
+// written to the file.
+struct TSignedInOptions {
+    bool TestClock = false; // a clock of the test's from the scenario's now, that the shell starts on
+    bool LogCheck = true;
+    bool TimeTracking = true;
+    bool HungarianFormats = false;
+};
+
+// A signed-in shell for one test, made in init and dropped in cleanup: gService back to the scenario's state,
+// a throwaway home with a returning user's settings, the shell started with both watchers stopped and fades
+// off (the frame's own test covers fading), and pages the program opens only recorded in Opened.
+class TSignedInShell {
+public:
+    explicit TSignedInShell(const TSignedInOptions &options = {})
+    {
+        gService->Control("reset");
+        if (options.TestClock)
+            fClock = std::make_unique<FakeClock>(QDateTime::currentDateTime());
+        ClearEndRequest();
+        fHome = std::make_unique<ScopedHome>();
+        fHome->WriteSettings(kUser, kPassword);
+        fShell = std::make_unique<TShell>();
+        StartWithWatchersStopped(*fShell);
+        fShell->Config()->SetFadeInOutEnabled(false);
+        if (!options.LogCheck)
+            fShell->Config()->SetLogCheckEnabled(false);
+        if (!options.TimeTracking)
+            fShell->Config()->SetTimeTrackingEnabled(false);
+        if (options.HungarianFormats)
+            fShell->SetLocaleFormatSettings(HungarianFormat());
+        SetOpenUrlFunction([this](const QString &url) { Opened.append(url); });
+    }
+    ~TSignedInShell() { SetOpenUrlFunction({}); }
+    TSignedInShell(const TSignedInShell &) = delete;
+    TSignedInShell &operator=(const TSignedInShell &) = delete;
+
+    TShell &Shell() const { return *fShell; }
+    const ScopedHome &Home() const { return *fHome; }
+    FakeClock &Clock() const { return *fClock; } // with TestClock only
+
+    QStringList Opened;
+
+private:
+    // In the order they are made; they go in the reverse one.
+    std::unique_ptr<FakeClock> fClock;
+    std::unique_ptr<ScopedHome> fHome;
+    std::unique_ptr<TShell> fShell;
+};
 
 // Same picture as a resource file.
 inline bool ShowsPicture(const QIcon &icon, const QString &resource)
