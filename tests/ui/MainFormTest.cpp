@@ -626,6 +626,39 @@ private slots:
         first.waitForFinished();
     }
 
+    // A crash leaves nothing that keeps the next start out: the program killed outright, with an empty
+    // removal guard beside its lock file as a start killed at an unlucky moment leaves it, starts again at
+    // once.
+    void startRightAfterAKillStarts()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_LOGGING_RULES", "zentrio.trace=true");
+        const auto startAndWaitForTheTray = [&environment](QProcess &program) {
+            program.setProcessEnvironment(environment);
+            program.start(ZN_NOTIFIER_PROGRAM, {});
+            QByteArray trace;
+            return program.waitForStarted() &&
+                   QTest::qWaitFor(
+                       [&] { return (trace += program.readAllStandardError()).contains("tray icon shown"); },
+                       10000);
+        };
+
+        QProcess killed;
+        QVERIFY(startAndWaitForTheTray(killed));
+        ::kill(killed.processId(), SIGKILL);
+        QVERIFY(killed.waitForFinished(5000));
+        QFile guard(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/velkoNotifier_mutex.rmlock");
+        QVERIFY(guard.open(QIODevice::WriteOnly));
+        guard.close();
+
+        QProcess next;
+        QVERIFY(startAndWaitForTheTray(next));
+        next.kill();
+        next.waitForFinished();
+    }
+
     // A signal to end (the end of the session, a service manager, a terminal) is an ordinary Exit.
     void endingSignalsAreAnExit_data()
     {
