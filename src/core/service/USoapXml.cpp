@@ -1,16 +1,15 @@
 #include "USoapXml.h"
 
 #include "USoapTransport.h"
+#include "UXmlErrorCapture.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/xmlerror.h>
 
 #include <climits>
-#include <cstdarg>
 
 namespace {
 
@@ -325,60 +324,6 @@ void AddNil(xmlNode *parent, const char *name)
 // ---- Reading
 
 namespace {
-
-// Silences libxml2 on this thread while it lives, keeping the first error libxml2 reports. libxml2 keeps its
-// handlers per thread, so the service worker's parsing never touches another thread's. Errors that libxml2
-// raises without a parser at hand (a byte sequence that is not of the declared encoding) reach these
-// handlers too, and so are never printed.
-class TXmlErrorCapture {
-public:
-    TXmlErrorCapture()
-        : fOldStructured(xmlStructuredError), fOldStructuredContext(xmlStructuredErrorContext),
-          fOldGeneric(xmlGenericError), fOldGenericContext(xmlGenericErrorContext)
-    {
-        xmlSetStructuredErrorFunc(this, &OnError);
-        xmlSetGenericErrorFunc(this, &OnGenericError);
-    }
-    ~TXmlErrorCapture()
-    {
-        xmlSetStructuredErrorFunc(fOldStructuredContext, fOldStructured);
-        xmlSetGenericErrorFunc(fOldGenericContext, fOldGeneric);
-    }
-    TXmlErrorCapture(const TXmlErrorCapture &) = delete;
-    TXmlErrorCapture &operator=(const TXmlErrorCapture &) = delete;
-
-    // "line n: what", or empty when libxml2 said nothing.
-    const QString &First() const { return fFirst; }
-
-private:
-    static void OnError(void *context, xmlErrorPtr error)
-    {
-        auto *self = static_cast<TXmlErrorCapture *>(context);
-        if (!self->fFirst.isEmpty() || !error || error->level < XML_ERR_ERROR)
-            return;
-        const QString message = QString::fromUtf8(error->message ? error->message : "").trimmed();
-        self->fFirst =
-            error->line > 0 ? QStringLiteral("line %1: %2").arg(error->line).arg(message) : message;
-    }
-    static void OnGenericError(void *context, const char *format, ...)
-    {
-        auto *self = static_cast<TXmlErrorCapture *>(context);
-        if (!self->fFirst.isEmpty())
-            return;
-        char text[256];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        self->fFirst = QString::fromUtf8(text).trimmed();
-    }
-
-    xmlStructuredErrorFunc fOldStructured;
-    void *fOldStructuredContext;
-    xmlGenericErrorFunc fOldGeneric;
-    void *fOldGenericContext;
-    QString fFirst;
-};
 
 const xmlChar *Attr(const xmlChar **attributes, int i, int part)
 {
