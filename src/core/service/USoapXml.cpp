@@ -87,20 +87,6 @@ bool HasYearZeroOrLess(const QString &text)
     return pattern.match(text.trimmed()).hasMatch();
 }
 
-// Whether a date-time text that did not convert leaves its field without a value instead of raising.
-bool MeansNoValue(const QString &text, TBadDateTime bad)
-{
-    switch (bad) {
-    case TBadDateTime::NoValue:
-        return true;
-    case TBadDateTime::NoValueWhenYearZero:
-        return HasYearZeroOrLess(text);
-    case TBadDateTime::Raise:
-        break;
-    }
-    return false;
-}
-
 } // namespace
 
 // ---- Date-time text
@@ -609,8 +595,23 @@ void ReadField(const TSoapElement *parent, const char *name, std::optional<QDate
     }
     const QString text = TextOf(child);
     field = ParseXsdDateTime(text);
-    if (!field && !MeansNoValue(text, bad))
+    if (!field && bad == TBadDateTime::Raise)
         RaiseBadValue(name, text);
+}
+
+bool TryReadField(const TSoapElement *parent, const char *name, std::optional<QDateTime> &field)
+{
+    const TSoapElement *child = FindChild(parent, name);
+    if (!child || IsNil(child)) {
+        field.reset();
+        return true;
+    }
+    const QString text = TextOf(child);
+    std::optional<QDateTime> value = ParseXsdDateTime(text);
+    if (!value && !text.trimmed().isEmpty() && !HasYearZeroOrLess(text))
+        return false;
+    field = value;
+    return true;
 }
 
 void ReadField(const TSoapElement *parent, const char *name, QDateTime &field, TBadDateTime bad)
@@ -624,7 +625,7 @@ void ReadField(const TSoapElement *parent, const char *name, QDateTime &field, T
     }
     const QString text = TextOf(child);
     std::optional<QDateTime> value = ParseXsdDateTime(text);
-    if (!value && !MeansNoValue(text, bad))
+    if (!value && bad == TBadDateTime::Raise)
         RaiseBadValue(name, text);
     field = value.value_or(QDateTime());
 }
