@@ -1,6 +1,7 @@
 // Program entry: one instance per user session, the shell's start-up, then the message loop.
 
 #include "UApplication.h"
+#include "UInstanceLock.h"
 #include "ULocaleOverride.h"
 #include "UOpenUrl.h"
 #include "UPaths.h"
@@ -10,7 +11,6 @@
 #include "UTranslations.h"
 
 #include <QDesktopServices>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -21,10 +21,11 @@ int main(int argc, char *argv[])
     // The program lives in the tray: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One instance per user session; a second start leaves without a word.
-    QLockFile instanceLock(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-                           QStringLiteral("/velkoNotifier_mutex"));
-    if (!instanceLock.tryLock(0))
+    // One instance per user session; a second start leaves without a word. A lock that cannot be taken at all
+    // (no runtime folder) does not keep the program from starting.
+    TInstanceLock instanceLock(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+                               QStringLiteral("/velkoNotifier_mutex"));
+    if (instanceLock.TryLock() == TInstanceLockResult::HeldByAnother)
         return 0;
 
     SetOpenUrlFunction([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });

@@ -765,6 +765,10 @@
         <source>Next task</source>
         <translation>Következő feladat</translation>
     </message>
+    <message>
+        <source>Time-tracking periods the service sent that cannot be read were left out:</source>
+        <translation>A szolgáltatás által küldött, nem olvasható időkövetési időszakok kimaradtak:</translation>
+    </message>
 </context>
 <context>
     <name>TUpgradeOrchestrator</name>

@@ -765,6 +765,10 @@
         <source>Next task</source>
         <translation>Următoarea sarcină</translation>
     </message>
+    <message>
+        <source>Time-tracking periods the service sent that cannot be read were left out:</source>
+        <translation>Perioadele de urmărire a timpului trimise de serviciu care nu pot fi citite au fost omise:</translation>
+    </message>
 </context>
 <context>
     <name>TUpgradeOrchestrator</name>

@@ -312,14 +312,18 @@ void TShell::SignIn()
 }
 
 // The service expects another protocol version: offer the upgrade; every way but a started upgrader ends
-// here.
-void TShell::ProtocolVersionMismatch(const QString &Text)
+// here. Checks go on while the user reads the notice (its dialog runs the event loop), the start-up's as any
+// other: one that finds the mismatch meanwhile adds no second notice and gets false, to leave.
+bool TShell::ProtocolVersionMismatch(const QString &Text)
 {
+    if (fConnectionNoticeOpen)
+        return false;
+    const QScopedValueRollback<bool> open(fConnectionNoticeOpen, true);
     const QString more =
         Text + QStringLiteral(" (") + QString::fromLatin1(SystrayProtocolVersion) + QLatin1Char(')');
     if (Confirmation(mtWarning, Tr(kProtocolMismatchText), more) != mrYes) {
         Stop();
-        return;
+        return true;
     }
     if (!CheckForUpgrade(true)) {
         // A failed check has shown its error already.
@@ -328,12 +332,13 @@ void TShell::ProtocolVersionMismatch(const QString &Text)
                 mtWarning,
                 Tr(QT_TRANSLATE_NOOP("TMainForm", "No more recent version of the program on the Internet")));
         Stop();
-        return;
+        return true;
     }
     if (!DoUpgrade(true)) {
         ShowMessage(mtError, Tr(kUpdateFailedText), fUpgrade->FailureReason());
         Stop();
     }
+    return true;
 }
 
 void TShell::Stop()
@@ -636,15 +641,7 @@ bool TShell::CheckConnectedState(const TConnectionProbe &Probe, bool ShowInforma
         }
         return true;
     case TConnectionCheck::VersionMismatch:
-        // The watchers' checks go on while the user reads the notice (its dialog runs the event loop): one
-        // that finds the same mismatch meanwhile adds no second notice and leaves.
-        if (fConnectionNoticeOpen)
-            return false;
-        {
-            const QScopedValueRollback<bool> open(fConnectionNoticeOpen, true);
-            ProtocolVersionMismatch(text);
-        }
-        return true;
+        return ProtocolVersionMismatch(text);
     case TConnectionCheck::Disconnected:
         break;
     }

@@ -95,7 +95,8 @@ private:
     bool CheckForUpgrade(bool ShowErrorMessage);
     bool DoUpgrade(bool HaltNow);
     void SignIn();
-    void ProtocolVersionMismatch(const QString &Text);
+    // False, with nothing shown, while a connection notice is open already.
+    bool ProtocolVersionMismatch(const QString &Text);
     QString ProxySettingText() const;
     // What the windows and the watchers use of the program, once start-up has made it.
     void ShareWithWindows();

@@ -8,6 +8,7 @@
 #include "UServiceWorker.h"
 #include "UTaskBar.h"
 #include "UTaskDoneRefusal.h"
+#include "UTrace.h"
 #include "UTrayWatch.h"
 #include "UWindowHost.h"
 
@@ -388,6 +389,8 @@ void TTodaysForm::CreateTimeTrackingControls()
     connect(fTimeTracking, &TTimeTracking::Changed, this, &TTodaysForm::ApplyTimeTrackingView);
     connect(fTimeTracking, &TTimeTracking::TimeChanged, this, &TTodaysForm::ApplyTimeTrackingTime);
     connect(fTimeTracking, &TTimeTracking::RefreshListRequested, this, &TTodaysForm::RefreshList);
+    connect(fTimeTracking, &TTimeTracking::UnreadablePeriodsLeftOut, this,
+            &TTodaysForm::UnreadablePeriodsLeftOut);
 }
 
 void TTodaysForm::CreateTrayIcon()
@@ -562,6 +565,7 @@ void TTodaysForm::FormShow()
     PostShowLoad(fHost, this, tasks.FetchJob(false),
                  [this](const TTaskListFetch &fetched) { ApplyRefresh(fetched, true); });
     ui->ClbTodaysList->setFocus();
+    ShowUnreadablePeriods();
 }
 
 void TTodaysForm::FormActivate()
@@ -614,6 +618,36 @@ void TTodaysForm::ApplyTimeTrackingView()
         TrayIconTimeTracking->setVisible(fTrayIconIndex >= 0);
     }
     ui->ClbTodaysList->viewport()->update(); // the working and paused marks
+}
+
+void TTodaysForm::UnreadablePeriodsLeftOut(const QStringList &Periods)
+{
+    QStringList fresh;
+    for (const QString &period : Periods)
+        if (!fToldUnreadablePeriods.contains(period)) {
+            fToldUnreadablePeriods.insert(period);
+            fresh.append(period);
+        }
+    if (fresh.isEmpty())
+        return;
+    qCInfo(lcTrace).noquote() << "time tracking: periods the service sent that cannot be read, left out:"
+                              << fresh.join(QStringLiteral(" / "));
+    fUnreadablePeriodsToShow += fresh;
+    if (isVisible())
+        ShowUnreadablePeriods();
+}
+
+void TTodaysForm::ShowUnreadablePeriods()
+{
+    if (fUnreadablePeriodsToShow.isEmpty())
+        return;
+    QWidget *place =
+        ui->PaTimeTracking->isVisible() ? ui->PaTimeTracking : static_cast<QWidget *>(ui->ClbTodaysList);
+    fHost.BalloonAtControl(tr("Time tracking"),
+                           tr("Time-tracking periods the service sent that cannot be read were left out:") +
+                               u'\n' + fUnreadablePeriodsToShow.join(u'\n'),
+                           place, itWarning);
+    fUnreadablePeriodsToShow.clear();
 }
 
 void TTodaysForm::ApplyTimeTrackingTime()

@@ -11,6 +11,8 @@
 #include "UVelkoTaskList.h"
 
 #include <QPixmap>
+#include <QSet>
+#include <QStringList>
 
 #include <memory>
 
@@ -99,6 +101,11 @@ private:
     // Draws what time tracking shows: the panel, the button, the elapsed time, the tray icon, the marks.
     void ApplyTimeTrackingView();
     void ApplyTimeTrackingTime();
+    // Periods the service sent with a date that cannot be read (left out by the download): each is told once,
+    // in the trace at once and in a balloon at the time-tracking panel, where the period would have shown,
+    // when the window is (or is next) visible.
+    void UnreadablePeriodsLeftOut(const QStringList &Periods);
+    void ShowUnreadablePeriods();
 
     std::unique_ptr<Ui::TTodaysForm> ui;
     // The tasks of the lines, one per line, replaced only when the lines are rebuilt. Time tracking reads
@@ -108,6 +115,8 @@ private:
     TTimeTracking *fTimeTracking = nullptr;
     int fTrayIconIndex = -1;
     TBusyCommand fBusy; // "Refresh list", while the user's refresh runs
+    QSet<QString> fToldUnreadablePeriods;
+    QStringList fUnreadablePeriodsToShow;
     QPixmap fImStart;
     QPixmap fImStop;
 };

@@ -364,6 +364,42 @@ private slots:
         QCOMPARE(most, 1);
     }
 
+    // The service expects another protocol version already at the first sign-in. While the user reads that
+    // notice, a connection check finds the same mismatch ("Check connection", as a window's check or time
+    // tracking's would): no second notice opens over the first, and declining it ends the program.
+    void versionMismatchNoticeAtStartUpOpensOnce()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        gService->Control("response-code", {{"operation", "GetUserID"}, {"code", 2}, {"text", "scripted"}});
+        TShell shell;
+        int most = 0;
+        bool checked = false;
+        QElapsedTimer shown;
+        QTimer reader;
+        connect(&reader, &QTimer::timeout, [&] {
+            QList<QDialog *> open;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() &&
+                    QByteArray(widget->metaObject()->className()) == "TConfirmationForm")
+                    open.append(qobject_cast<QDialog *>(widget));
+            most = std::max(most, int(open.size()));
+            if (!checked && !open.isEmpty()) {
+                checked = true;
+                shown.start();
+                shell.Tray().Action(TTrayCommand::CheckConnection)->trigger();
+            } else if (checked && shown.isValid() && shown.hasExpired(1500)) {
+                shown.invalidate();
+                for (QDialog *notice : open)
+                    notice->done(mrNo); // read for a while (the check came back meanwhile), then declined
+            }
+        });
+        reader.start(20);
+        shell.FormCreate();
+        QVERIFY(checked);
+        QVERIFY(shell.Stopped());
+        QCOMPARE(most, 1);
+    }
+
     // While the service holds a check, the window thread goes on: no gap between two events reaches 100 ms, a
     // watcher tick whose check still runs is skipped, and "Check connection" (shown while disconnected) is
     // busy, disabled under the wait cursor, so that a second click does nothing.
@@ -618,6 +654,39 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished();
+    }
+
+    // A crash leaves nothing that keeps the next start out: the program killed outright, with an empty
+    // removal guard beside its lock file as a start killed at an unlucky moment leaves it, starts again at
+    // once.
+    void startRightAfterAKillStarts()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_LOGGING_RULES", "zentrio.trace=true");
+        const auto startAndWaitForTheTray = [&environment](QProcess &program) {
+            program.setProcessEnvironment(environment);
+            program.start(ZN_NOTIFIER_PROGRAM, {});
+            QByteArray trace;
+            return program.waitForStarted() &&
+                   QTest::qWaitFor(
+                       [&] { return (trace += program.readAllStandardError()).contains("tray icon shown"); },
+                       10000);
+        };
+
+        QProcess killed;
+        QVERIFY(startAndWaitForTheTray(killed));
+        ::kill(killed.processId(), SIGKILL);
+        QVERIFY(killed.waitForFinished(5000));
+        QFile guard(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/velkoNotifier_mutex.rmlock");
+        QVERIFY(guard.open(QIODevice::WriteOnly));
+        guard.close();
+
+        QProcess next;
+        QVERIFY(startAndWaitForTheTray(next));
+        next.kill();
+        next.waitForFinished();
     }
 
     // A signal to end (the end of the session, a service manager, a terminal) is an ordinary Exit.

@@ -7,8 +7,10 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "UApplication.h"
+#include "UBalloonTip.h"
 #include "UDialogs.h"
 #include "ULocalState.h"
+#include "UMainForm.h"
 #include "UTodaysForm.h"
 #include "UVelkoTaskList.h"
 #include "WidgetSteps.h"
@@ -18,8 +20,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -331,6 +335,49 @@ private slots:
         QApplication::sendEvent(&window, &activate);
         QVERIFY(box->isChecked());
         QVERIFY(!Panel(window)->isHidden());
+    }
+
+    // Periods the service sent with a date that cannot be read, left out by a download: the user is told
+    // once, in the trace at once and, where the periods show, in a warning balloon at the time-tracking
+    // panel: when the window next shows if it is hidden. A later answer with the same period tells nothing; a
+    // new one tells only the new one.
+    void unreadablePeriodsAreToldOnceAtThePanel()
+    {
+        fSignedIn->Shell().Config()->SetTimeTrackingEnabled(true);
+        QLoggingCategory::setFilterRules(QStringLiteral("zentrio.trace=true"));
+        const auto traceOff = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        TBalloonTip *tip = fSignedIn->Shell().Windows().InformationBalloon();
+        tip->hide();
+        fWindow = std::make_unique<TTodaysForm>(fSignedIn->Shell().WindowHost());
+        TTimeTracking *tracking = fWindow->TimeTracking();
+        const QString first = "ID 7: StartDate \"not a date\"";
+        const QString heading = "Time-tracking periods the service sent that cannot be read were left out:";
+
+        QTest::ignoreMessage(QtInfoMsg,
+                             qPrintable("time tracking: periods the service sent that cannot be read, "
+                                        "left out: " +
+                                        first));
+        emit tracking->UnreadablePeriodsLeftOut({first});
+        QVERIFY(!tip->isVisible());
+
+        fWindow->show();
+        QTRY_COMPARE(List()->count(), 4);
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->Title, QString("Time tracking"));
+        QCOMPARE(tip->Prompt, QStringList({heading, first}));
+        QCOMPARE(tip->BalloonIcon, bWarning);
+        const QPoint panel =
+            Panel(*fWindow)->mapToGlobal(QPoint(Panel(*fWindow)->width() / 2, Panel(*fWindow)->height()));
+        QVERIFY(tip->y() == panel.y() || tip->geometry().bottom() + 1 == panel.y());
+        tip->grab().save(ZN_SCREENSHOT_DIR "/todays-list-unreadable-period-balloon.png");
+
+        tip->hide();
+        emit tracking->UnreadablePeriodsLeftOut({first});
+        QVERIFY(!tip->isVisible());
+        const QString second = "ID 9: EndDate \"2024-13-45T99:00:00\"";
+        emit tracking->UnreadablePeriodsLeftOut({first, second});
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->Prompt, QStringList({heading, second}));
     }
 
     // Start, pause and stop with the buttons, the clock in the test's hand: the tray icon's colour and hint,

@@ -1,16 +1,15 @@
 #include "USoapXml.h"
 
 #include "USoapTransport.h"
+#include "UXmlErrorCapture.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/xmlerror.h>
 
 #include <climits>
-#include <cstdarg>
 
 namespace {
 
@@ -86,20 +85,6 @@ bool HasYearZeroOrLess(const QString &text)
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(?:-\d{4,}|0{4,})-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d+)?(?:Z|[+-]\d{2}:\d{2})?$)"));
     return pattern.match(text.trimmed()).hasMatch();
-}
-
-// Whether a date-time text that did not convert leaves its field without a value instead of raising.
-bool MeansNoValue(const QString &text, TBadDateTime bad)
-{
-    switch (bad) {
-    case TBadDateTime::NoValue:
-        return true;
-    case TBadDateTime::NoValueWhenYearZero:
-        return HasYearZeroOrLess(text);
-    case TBadDateTime::Raise:
-        break;
-    }
-    return false;
 }
 
 } // namespace
@@ -325,60 +310,6 @@ void AddNil(xmlNode *parent, const char *name)
 // ---- Reading
 
 namespace {
-
-// Silences libxml2 on this thread while it lives, keeping the first error libxml2 reports. libxml2 keeps its
-// handlers per thread, so the service worker's parsing never touches another thread's. Errors that libxml2
-// raises without a parser at hand (a byte sequence that is not of the declared encoding) reach these
-// handlers too, and so are never printed.
-class TXmlErrorCapture {
-public:
-    TXmlErrorCapture()
-        : fOldStructured(xmlStructuredError), fOldStructuredContext(xmlStructuredErrorContext),
-          fOldGeneric(xmlGenericError), fOldGenericContext(xmlGenericErrorContext)
-    {
-        xmlSetStructuredErrorFunc(this, &OnError);
-        xmlSetGenericErrorFunc(this, &OnGenericError);
-    }
-    ~TXmlErrorCapture()
-    {
-        xmlSetStructuredErrorFunc(fOldStructuredContext, fOldStructured);
-        xmlSetGenericErrorFunc(fOldGenericContext, fOldGeneric);
-    }
-    TXmlErrorCapture(const TXmlErrorCapture &) = delete;
-    TXmlErrorCapture &operator=(const TXmlErrorCapture &) = delete;
-
-    // "line n: what", or empty when libxml2 said nothing.
-    const QString &First() const { return fFirst; }
-
-private:
-    static void OnError(void *context, xmlErrorPtr error)
-    {
-        auto *self = static_cast<TXmlErrorCapture *>(context);
-        if (!self->fFirst.isEmpty() || !error || error->level < XML_ERR_ERROR)
-            return;
-        const QString message = QString::fromUtf8(error->message ? error->message : "").trimmed();
-        self->fFirst =
-            error->line > 0 ? QStringLiteral("line %1: %2").arg(error->line).arg(message) : message;
-    }
-    static void OnGenericError(void *context, const char *format, ...)
-    {
-        auto *self = static_cast<TXmlErrorCapture *>(context);
-        if (!self->fFirst.isEmpty())
-            return;
-        char text[256];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        self->fFirst = QString::fromUtf8(text).trimmed();
-    }
-
-    xmlStructuredErrorFunc fOldStructured;
-    void *fOldStructuredContext;
-    xmlGenericErrorFunc fOldGeneric;
-    void *fOldGenericContext;
-    QString fFirst;
-};
 
 const xmlChar *Attr(const xmlChar **attributes, int i, int part)
 {
@@ -664,8 +595,23 @@ void ReadField(const TSoapElement *parent, const char *name, std::optional<QDate
     }
     const QString text = TextOf(child);
     field = ParseXsdDateTime(text);
-    if (!field && !MeansNoValue(text, bad))
+    if (!field && bad == TBadDateTime::Raise)
         RaiseBadValue(name, text);
+}
+
+bool TryReadField(const TSoapElement *parent, const char *name, std::optional<QDateTime> &field)
+{
+    const TSoapElement *child = FindChild(parent, name);
+    if (!child || IsNil(child)) {
+        field.reset();
+        return true;
+    }
+    const QString text = TextOf(child);
+    std::optional<QDateTime> value = ParseXsdDateTime(text);
+    if (!value && !text.trimmed().isEmpty() && !HasYearZeroOrLess(text))
+        return false;
+    field = value;
+    return true;
 }
 
 void ReadField(const TSoapElement *parent, const char *name, QDateTime &field, TBadDateTime bad)
@@ -679,7 +625,7 @@ void ReadField(const TSoapElement *parent, const char *name, QDateTime &field, T
     }
     const QString text = TextOf(child);
     std::optional<QDateTime> value = ParseXsdDateTime(text);
-    if (!value && !MeansNoValue(text, bad))
+    if (!value && bad == TBadDateTime::Raise)
         RaiseBadValue(name, text);
     field = value.value_or(QDateTime());
 }

@@ -118,9 +118,8 @@ bool IsNil(const TSoapElement *element);
 
 // What a date-time element holding text that is no xsd:dateTime (empty, say) gives.
 enum class TBadDateTime {
-    Raise,               // ESOAPResponseException, as for any other value
-    NoValue,             // the field is left without a value
-    NoValueWhenYearZero, // no value for a year of 0 or less ("0000-00-00T00:00:00"); anything else raises
+    Raise,   // ESOAPResponseException, as for any other value
+    NoValue, // the field is left without a value
 };
 
 // Fill a field from the child of that name when it is present (left as is when absent; an optional date-time
@@ -133,6 +132,11 @@ void ReadField(const TSoapElement *parent, const char *name, QDateTime &field,
                TBadDateTime bad = TBadDateTime::Raise);
 void ReadField(const TSoapElement *parent, const char *name, std::optional<QDateTime> &field,
                TBadDateTime bad = TBadDateTime::Raise); // nil: no value
+
+// A date-time child read without raising, for an item its list leaves out rather than fail: true with the
+// field set, to no value when the element is absent, nil, blank or of a year of 0 or less (the ways a sender
+// writes "no date"); false, the field untouched, for any other text that is no xsd:dateTime.
+bool TryReadField(const TSoapElement *parent, const char *name, std::optional<QDateTime> &field);
 
 // Calls read for every child of that name, in order.
 template <class TRead> void ForEachChild(const TSoapElement *parent, const char *name, TRead read)

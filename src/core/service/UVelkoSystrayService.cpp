@@ -100,18 +100,41 @@ TTask ReadTask(const TSoapElement *element)
     return task;
 }
 
-TStatusLog ReadStatusLog(const TSoapElement *element)
+// How a date element of a period was sent, for the line that tells it was left out.
+QString SentDate(const TSoapElement *period, const char *name)
+{
+    const TSoapElement *element = FindChild(period, name);
+    QString sent;
+    if (!element)
+        sent = QStringLiteral("missing");
+    else if (IsNil(element))
+        sent = QStringLiteral("nil");
+    else
+        sent = u'"' + QString::fromStdString(element->Content()).simplified().left(60) + u'"';
+    return QString::fromUtf8(name) + u' ' + sent;
+}
+
+// One unreadable date must not cost the other periods, but a period is not guessed either: a start that
+// cannot be read dates it nowhere, and an end guessed away would turn a closed period into the running one.
+// So an end that is absent, nil, blank or of year 0 or less means "still running", and a period with any
+// other unreadable date is left out, with a line in unreadable.
+std::optional<TStatusLog> ReadStatusLog(const TSoapElement *element, QStringList &unreadable)
 {
     TStatusLog log;
     ReadField(element, "ID", log.ID);
-    // A period without a readable start means nothing, and an end guessed away would turn a closed period
-    // into the running one; only the year-0 stand-in for "no end" reads as open.
-    ReadField(element, "StartDate", log.StartDate);
-    ReadField(element, "EndDate", log.EndDate, TBadDateTime::NoValueWhenYearZero);
+    std::optional<QDateTime> start;
+    const bool startRead = TryReadField(element, "StartDate", start) && start;
+    const bool endRead = TryReadField(element, "EndDate", log.EndDate);
     ReadField(element, "Status", log.Status);
     ReadField(element, "TaskID", log.TaskID);
     ReadField(element, "Description", log.Description);
     ReadField(element, "TaskTitle", log.TaskTitle);
+    if (!startRead || !endRead) {
+        unreadable.append(QStringLiteral("ID %1: ").arg(log.ID) +
+                          SentDate(element, startRead ? "EndDate" : "StartDate"));
+        return std::nullopt;
+    }
+    log.StartDate = *start;
     return log;
 }
 
@@ -135,7 +158,13 @@ void ReadTaskList(const TSoapElement *output, TTaskList &list)
 void ReadStatusLogList(const TSoapElement *output, TStatusLogList &list)
 {
     list.Response = ReadResponse(output);
-    ReadRepeated(output, "StatusLogList", list.StatusLogList, list.StatusLogList_Specified, ReadStatusLog);
+    list.StatusLogList.clear();
+    list.UnreadablePeriods.clear();
+    ForEachChild(output, "StatusLogList", [&list](const TSoapElement *element) {
+        list.StatusLogList_Specified = true;
+        if (std::optional<TStatusLog> log = ReadStatusLog(element, list.UnreadablePeriods))
+            list.StatusLogList.push_back(std::move(*log));
+    });
 }
 
 // ---- The interface bound to a SOAP client

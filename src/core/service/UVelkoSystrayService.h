@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -156,6 +157,9 @@ struct TStatusLogList {
     TResponse Response;
     std::vector<TStatusLog> StatusLogList{};
     bool StatusLogList_Specified = false;
+    // Not on the wire: the periods of an answer that were left out because a date could not be read, one
+    // line each ("ID 7: StartDate \"not a date\""), so that the caller can say so.
+    QStringList UnreadablePeriods;
 
     void SetStatusLogList(std::vector<TStatusLog> value)
     {

@@ -586,6 +586,8 @@ void TTimeTracking::PostDownload(bool force)
                 if (queued && !UploadStatusLogTimer->isActive())
                     UploadStatusLogs();
             }
+            if (result.Ok && !result.Answer.UnreadablePeriods.isEmpty())
+                emit UnreadablePeriodsLeftOut(result.Answer.UnreadablePeriods);
             emit DownloadFinished(result.Ok);
             if (d->DownloadWanted)
                 PostDownload(d->ForceWanted);

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -182,6 +183,8 @@ signals:
     void UploadFinished(bool Ok);
     // A download's answer was applied, or the download failed (Ok false, nothing changed).
     void DownloadFinished(bool Ok);
+    // A download's answer held periods with a date that could not be read; they were left out (one line each).
+    void UnreadablePeriodsLeftOut(const QStringList &Periods);
 
 private:
     struct TPrivate;

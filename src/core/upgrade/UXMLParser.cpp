@@ -1,10 +1,11 @@
 #include "UXMLParser.h"
 
+#include "UXmlErrorCapture.h"
+
 #include <QFile>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlerror.h>
 
 #include <climits>
 
@@ -84,12 +85,14 @@ void TXMLParser::ParseBytes(const QByteArray &bytes)
     FXMLDoc.reset();
     if (bytes.size() > INT_MAX)
         throw EXMLParseError("XML document too large");
-    // No network access and no entity substitution: the document is outside input.
+    // No network access and no entity substitution: the document is outside input. libxml2's complaints go
+    // into the error raised, never to the terminal.
+    const TXmlErrorCapture errors;
     xmlDoc *doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc) {
-        const xmlError *error = xmlGetLastError();
-        throw EXMLParseError(error && error->message ? error->message : "XML document cannot be parsed");
+        const QString reason = errors.First().isEmpty() ? QStringLiteral("not well-formed") : errors.First();
+        throw EXMLParseError(("XML document cannot be parsed (" + reason + ")").toStdString());
     }
     FXMLDoc.reset(doc);
     const xmlNode *root = xmlDocGetRootElement(doc);

@@ -60,8 +60,11 @@ struct THTTPS::TRequest {
     qint64 Taken = 0; // answer bytes passed on
     curl_off_t MovedUp = 0;
     curl_off_t MovedDown = 0;
+    bool RedirectRefused = false; // the answer is the redirect that was not followed
 
     static size_t Write(char *data, size_t size, size_t count, void *user);
+    static size_t Header(char *data, size_t size, size_t count, void *user);
+    bool RedirectsDownToHttp(const QByteArray &line) const;
     static int Progress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                         curl_off_t ulnow);
     void Report(curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
@@ -81,6 +84,45 @@ size_t THTTPS::TRequest::Write(char *data, size_t size, size_t count, void *user
         return 0; // makes libcurl stop with a write error
     return request->Response->write(data, static_cast<qint64>(bytes)) == static_cast<qint64>(bytes) ? bytes
                                                                                                     : 0;
+}
+
+size_t THTTPS::TRequest::Header(char *data, size_t size, size_t count, void *user)
+{
+    auto *request = static_cast<TRequest *>(user);
+    const size_t bytes = size * count;
+    if (request->RedirectsDownToHttp(QByteArray::fromRawData(data, static_cast<qsizetype>(bytes)))) {
+        request->RedirectRefused = true;
+        return 0; // makes libcurl stop before it follows
+    }
+    return bytes;
+}
+
+// A chain that has reached https never goes back to plain http, wherever it began: every hop after an https
+// one is https, so it is enough to look at the Location of a redirect answered over https. A Location that
+// cannot be read counts as going down.
+bool THTTPS::TRequest::RedirectsDownToHttp(const QByteArray &line) const
+{
+    static const QByteArray name = QByteArrayLiteral("location:");
+    if (line.size() < name.size() || qstrnicmp(line.constData(), name.constData(), name.size()) != 0)
+        return false;
+    long status = 0;
+    curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &status);
+    char *current = nullptr;
+    curl_easy_getinfo(Curl, CURLINFO_EFFECTIVE_URL, &current);
+    if (status < 300 || status > 399 || !current || qstrnicmp(current, "https:", 6) != 0)
+        return false;
+    const QByteArray location = line.mid(name.size()).trimmed();
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    char *scheme = nullptr;
+    // Resolved against the current hop as libcurl resolves it, so a relative Location stays on https.
+    const bool read =
+        url && curl_url_set(url.get(), CURLUPART_URL, current, 0) == CURLUE_OK &&
+        curl_url_set(url.get(), CURLUPART_URL, location.constData(),
+                     CURLU_URLENCODE | CURLU_ALLOW_SPACE | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK;
+    const bool https = read && qstricmp(scheme, "https") == 0;
+    curl_free(scheme);
+    return !https;
 }
 
 int THTTPS::TRequest::Progress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
@@ -220,8 +262,8 @@ void THTTPS::ApplySettings(void *handle) const
     CURL *c = handle;
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR,
-                     "http,https"); // narrowed per request: never down to http
+    // Never down from https to http: see TRequest::RedirectsDownToHttp.
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
     curl_easy_setopt(c, CURLOPT_USERAGENT, fUserAgent.toUtf8().constData());
@@ -257,8 +299,6 @@ int THTTPS::PerformOnce(const QString &URL, const QByteArray *Body, const QByteA
     CURL *c = curl.get();
     ApplySettings(c);
     curl_easy_setopt(c, CURLOPT_URL, URL.toUtf8().constData());
-    if (URL.startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
 
     curl_slist *list = nullptr;
     list = curl_slist_append(list, "Accept: text/html, */*");
@@ -280,6 +320,8 @@ int THTTPS::PerformOnce(const QString &URL, const QByteArray *Body, const QByteA
     request.SinceStart.start();
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TRequest::Write);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &request);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &TRequest::Header);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &request);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TRequest::Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request);
@@ -291,7 +333,8 @@ int THTTPS::PerformOnce(const QString &URL, const QByteArray *Body, const QByteA
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status == 0)
         curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &status); // a proxy that refused the tunnel
-    else if (result != CURLE_OK && result != CURLE_UNSUPPORTED_PROTOCOL && result != CURLE_TOO_MANY_REDIRECTS)
+    else if (result != CURLE_OK && result != CURLE_UNSUPPORTED_PROTOCOL &&
+             result != CURLE_TOO_MANY_REDIRECTS && !request.RedirectRefused)
         status = 0; // the answer was cut short: none arrived whole (a redirect not followed is an answer)
     return static_cast<int>(status);
 }

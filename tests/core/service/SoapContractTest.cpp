@@ -717,6 +717,73 @@ TEST(SoapAnswer, StatusLogEndOfYearZeroOrLessIsOpen)
     }
 }
 
+// One unreadable date costs only its own period. An end that is absent, nil, blank or of year 0 or less is
+// the running period; any other unreadable date leaves its period out, and the answer says which, so that the
+// user can be told. The periods around it are kept, in order.
+TEST(SoapAnswer, StatusLogsKeepEveryPeriodTheyCanRead)
+{
+    const QDateTime eight(QDate(2024, 1, 5), QTime(8, 0), Qt::UTC);
+    const QDateTime nine(QDate(2024, 1, 5), QTime(9, 0), Qt::UTC);
+    const struct {
+        int ID;
+        const char *Dates; // the period's date elements
+        bool Open;
+        const char *LeftOutAs; // its line among the unreadable ones; empty for a period kept
+    } periods[] = {
+        {1, "<StartDate>2024-01-05T08:00:00Z</StartDate><EndDate>2024-01-05T09:00:00Z</EndDate>", false, ""},
+        {2, "<StartDate>2024-01-05T08:00:00Z</StartDate><EndDate></EndDate>", true, ""},
+        {3, "<StartDate>2024-01-05T08:00:00Z</StartDate><EndDate> </EndDate>", true, ""},
+        {4, "<StartDate>2024-01-05T08:00:00Z</StartDate><EndDate/>", true, ""},
+        {5, "<StartDate>2024-01-05T08:00:00Z</StartDate>", true, ""},
+        {6, "<StartDate>2024-01-05T08:00:00Z</StartDate><EndDate>0000-00-00T00:00:00</EndDate>", true, ""},
+        {7, "<StartDate>not a date</StartDate><EndDate>2024-01-05T09:00:00Z</EndDate>", false,
+         "ID 7: StartDate \"not a date\""},
+        {8, "<StartDate>0000-00-00T00:00:00</StartDate>", false, "ID 8: StartDate \"0000-00-00T00:00:00\""},
+        {9, "<StartDate></StartDate><EndDate>2024-01-05T09:00:00Z</EndDate>", false, "ID 9: StartDate \"\""},
+        {10, "<EndDate>2024-01-05T09:00:00Z</EndDate>", false, "ID 10: StartDate missing"},
+        {11, "<StartDate xsi:nil='true' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'/>", false,
+         "ID 11: StartDate nil"},
+        {12, "<StartDate>2024-01-05T08:00:00Z</StartDate><EndDate>2024-13-45T99:00:00</EndDate>", false,
+         "ID 12: EndDate \"2024-13-45T99:00:00\""},
+        {13, "<StartDate>2024-01-05T08:00:00Z</StartDate><EndDate>2024-01-05T09:00:00Z</EndDate>", false, ""},
+    };
+    QString items;
+    for (const auto &p : periods)
+        items += QStringLiteral("<StatusLogList><ID>%1</ID>%2<Status>2</Status><TaskID>77</TaskID>"
+                                "<Description>d</Description><TaskTitle>t</TaskTitle></StatusLogList>")
+                     .arg(p.ID)
+                     .arg(QString::fromUtf8(p.Dates));
+    const GetStatusLogsResponse answer =
+        GetVelkoSystrayService(false, "x", Answering(AnswerOf("GetStatusLogsResponse", items)))
+            ->GetStatusLogs(TGetStatusLogsRequest{Auth, QDate(2024, 1, 5)});
+
+    std::vector<int> keptIds;
+    QStringList leftOut;
+    for (const auto &p : periods) {
+        if (!*p.LeftOutAs)
+            keptIds.push_back(p.ID);
+        else
+            leftOut.append(QString::fromUtf8(p.LeftOutAs));
+    }
+    ASSERT_EQ(answer.StatusLogList.size(), keptIds.size());
+    EXPECT_TRUE(answer.StatusLogList_Specified);
+    EXPECT_EQ(answer.UnreadablePeriods, leftOut);
+    std::size_t i = 0;
+    for (const auto &p : periods) {
+        if (*p.LeftOutAs)
+            continue;
+        SCOPED_TRACE(p.ID);
+        const TStatusLog &log = answer.StatusLogList[i++];
+        EXPECT_EQ(log.ID, p.ID);
+        EXPECT_EQ(log.StartDate, eight);
+        EXPECT_EQ(log.EndDate, p.Open ? std::nullopt : std::optional<QDateTime>(nine));
+        EXPECT_EQ(log.Status, 2);
+        EXPECT_EQ(log.TaskID, 77);
+        EXPECT_EQ(log.Description, "d");
+        EXPECT_EQ(log.TaskTitle, "t");
+    }
+}
+
 // Whatever the lists forgive, other values that are not of their type still make the answer unusable.
 TEST(SoapAnswer, OtherUnreadableValuesStillRaise)
 {
@@ -738,20 +805,9 @@ TEST(SoapAnswer, OtherUnreadableValuesStillRaise)
          "x7"},
         {"GetLogsResponse", "<LogList><ID>1</ID><IsRead>yes</IsRead></LogList>", logs, "yes"},
         {"GetStatusLogsResponse",
-         "<StatusLogList><ID>1</ID><StartDate>not a date</StartDate></StatusLogList>", periods, "not a date"},
-        {"GetStatusLogsResponse",
-         "<StatusLogList><ID>1</ID><StartDate>0000-00-00T00:00:00</StartDate></StatusLogList>", periods,
-         "0000-00-00T00:00:00"},
-        {"GetStatusLogsResponse", "<StatusLogList><ID>1</ID><StartDate/></StatusLogList>", periods,
-         "StartDate"},
-        {"GetStatusLogsResponse",
-         "<StatusLogList><ID>1</ID><StartDate>2024-01-05T08:00:00Z</StartDate>"
-         "<EndDate>2024-13-45T99:00:00</EndDate></StatusLogList>",
-         periods, "2024-13-45T99:00:00"},
-        {"GetStatusLogsResponse",
-         "<StatusLogList><ID>1</ID><StartDate>2024-01-05T08:00:00Z</StartDate>"
-         "<EndDate></EndDate></StatusLogList>",
-         periods, "EndDate"},
+         "<StatusLogList><ID>1</ID><StartDate>2024-01-05T08:00:00Z</StartDate><Status>busy</Status>"
+         "</StatusLogList>",
+         periods, "busy"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Items);

@@ -629,15 +629,15 @@ TEST_F(TimeTrackingTest, UploadsCarryLocalTimesWithTheirOffsetAndTheRunningPerio
     }
 }
 
-// An open period's end may come as nil, left out or a year-0 stand-in; each is the running period, taken
-// over with its start read in the service's offset and turned into local time.
+// An open period's end may come as nil, left out, empty or a year-0 stand-in; each is the running period,
+// taken over with its start read in the service's offset and turned into local time.
 TEST_F(TimeTrackingTest, DownloadTakesOverAnOpenPeriodWhateverFormItsEndTakes)
 {
     ScopedLocalTimeZone budapest("Europe/Budapest");
     clock.Set(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));
     const char *const ends[] = {
         "<EndDate xsi:nil='true' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'/>", "",
-        "<EndDate>0000-00-00T00:00:00</EndDate>"};
+        "<EndDate>0000-00-00T00:00:00</EndDate>", "<EndDate></EndDate>"};
     for (const char *end : ends) {
         SCOPED_TRACE(end);
         auto rio = std::make_shared<TScriptedTransport>();
@@ -674,6 +674,42 @@ TEST_F(TimeTrackingTest, DownloadTakesOverAnOpenPeriodWhateverFormItsEndTakes)
         worker->Stop();
         worker.reset();
     }
+}
+
+// A period whose date cannot be read costs only itself: the running period beside it is still taken over and
+// the closed one kept, and the download passes on which one was left out, once per answer.
+TEST_F(TimeTrackingTest, DownloadKeepsWhatItCanReadAndPassesOnWhatItLeftOut)
+{
+    ScopedLocalTimeZone budapest("Europe/Budapest");
+    clock.Set(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));
+    auto rio = std::make_shared<TScriptedTransport>();
+    rio->Answer("GetStatusLogs",
+                "<StatusLogList xmlns=''><ID>501</ID><StartDate>2024-07-01T06:00:00Z</StartDate>"
+                "<EndDate>2024-07-01T06:30:00Z</EndDate><Status>1</Status><TaskID>0</TaskID></StatusLogList>"
+                "<StatusLogList xmlns=''><ID>502</ID><StartDate>yesterday</StartDate>"
+                "<EndDate>2024-07-01T07:00:00Z</EndDate><Status>3</Status><TaskID>0</TaskID></StatusLogList>"
+                "<StatusLogList xmlns=''><ID>77</ID><StartDate>2024-07-01T07:40:00Z</StartDate>"
+                "<EndDate></EndDate><Status>2</Status><TaskID>103</TaskID></StatusLogList>");
+    UseService(std::make_unique<TSystrayCommunicator>(GetVelkoSystrayService(false, "x", rio), rio, "anna",
+                                                      "pw", QString()));
+    state->StatusLogData.clear();
+    TTimeTracking &tt = Make();
+    QList<QStringList> told;
+    QObject::connect(&tt, &TTimeTracking::UnreadablePeriodsLeftOut,
+                     [&told](const QStringList &periods) { told.append(periods); });
+    bool downloaded = false;
+    QObject::connect(&tt, &TTimeTracking::DownloadFinished, [&downloaded](bool ok) { downloaded = ok; });
+    tt.DownloadStatusLogs(false);
+    Drain();
+
+    EXPECT_TRUE(downloaded);
+    EXPECT_EQ(tt.TimeTrackingTimerStatus(), ttRunning);
+    EXPECT_EQ(tt.FocusedTaskData().TaskID, 103);
+    EXPECT_EQ(tt.StatusLogRecord().ID, 77);
+    EXPECT_EQ(tt.StatusLogRecord().StartDate, EncodeDateTime(QDate(2024, 7, 1), QTime(9, 40)));
+    ASSERT_EQ(state->StatusLogData.size(), 1);
+    EXPECT_EQ(state->StatusLogData[0].ID, 501);
+    EXPECT_EQ(told, QList<QStringList>({{"ID 502: StartDate \"yesterday\""}}));
 }
 
 // After a crash the service may still show as running a period that was closed here and never sent: it is

@@ -245,6 +245,53 @@ TEST(Https, RedirectFromHttpsDownToHttpIsNotFollowed)
     EXPECT_EQ(plain.Requests(), 0);
 }
 
+// A chain that begins on plain http may climb to https, but once there it never goes back down to http;
+// redirects that stay on https, relative ones too, are followed.
+TEST(Https, RedirectChainFromHttpNeverGoesBackDownAfterHttps)
+{
+    TSeen seen;
+    TRawServer plain(Capture(seen, "plain answer"));
+    TTestServer secure(TTestServer::Tls);
+    secure.Http().Get("/down", [&plain](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(plain.Url("/page").toStdString());
+    });
+    secure.Http().Get("/relative",
+                      [](const httplib::Request &, httplib::Response &res) { res.set_redirect("answer"); });
+    secure.Http().Get("/answer", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("secure answer", "text/html");
+    });
+    secure.Start();
+    TTestServer start;
+    for (const char *path : {"/down", "/relative", "/answer"})
+        start.Http().Get(std::string("/to") + path,
+                         [&secure, path](const httplib::Request &, httplib::Response &res) {
+                             res.set_redirect(secure.Url(QString::fromLatin1(path)).toStdString());
+                         });
+    start.Http().Get("/plain-first", [&start](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(start.Url("/to/answer").toStdString());
+    });
+    start.Start();
+    ScopedEnvironment ca("ZENTRIO_CA_FILE", secure.CertificateFile().toLocal8Bit());
+
+    const struct {
+        const char *Path;
+        int Code;
+        const char *Body;
+    } cases[] = {
+        {"/to/down", 302, ""},                  // http -> https -> http: stops on https
+        {"/to/answer", 200, "secure answer"},   // http -> https
+        {"/to/relative", 200, "secure answer"}, // http -> https -> https (relative)
+        {"/plain-first", 200, "secure answer"}, // http -> http -> https
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Path);
+        THTTPS https;
+        EXPECT_EQ(https.Get(start.Url(QString::fromLatin1(c.Path))), QString::fromLatin1(c.Body));
+        EXPECT_EQ(https.ResponseCode(), c.Code);
+    }
+    EXPECT_EQ(plain.Requests(), 0);
+}
+
 TEST(Https, ReadTimeoutGivesUpOnASilentServer)
 {
     TRawServer server([](const TRawRequest &) {

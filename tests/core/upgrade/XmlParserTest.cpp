@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -162,23 +163,54 @@ TEST(XmlParser, EncodingComesFromTheDocument)
     EXPECT_EQ(recorder.Records[0], (TPairs{{"N", QString::fromUtf8("ő")}}));
 }
 
+// A document libxml2 cannot read raises with libxml2's reason, and nothing is printed, on the calling thread
+// as on any other.
 TEST(XmlParser, UnreadableDocuments)
 {
     TXMLParser parser;
     EXPECT_FALSE(parser.ParseFile(QStringLiteral(ZN_TEST_DATA "/upgrade/cmd/no-such-file.xml")));
-    const std::vector<QByteArray> bad = {
-        "<r><FIELDLIST F0=\"A\"></r>",
-        "not xml",
-        "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><r/>",
+    const struct {
+        const char *Name;
+        QByteArray Document;
+        const char *Reason;
+    } cases[] = {
+        {"cut short", "<r><FIELDLIST F0=\"A\"></r>", "line 1: Opening and ending tag mismatch"},
+        {"not xml", "not xml", "Start tag expected"},
+        {"an encoding no one knows", "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><r/>", "encoding"},
+        {"not of the declared encoding",
+         "<?xml version='1.0' encoding='Shift_JIS'?><r><Element><A>\x81\x20\xFF\xFF</A></Element></r>",
+         "input conversion failed"},
+        {"not UTF-8", "<r><Element><A>\xC3\x28</A></Element></r>", "UTF-8"},
         // Nested entities that would expand to gigabytes.
-        "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
-        "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
-        "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
-        "<r><FIELDLIST F0=\"A&h;\"/><Element><A>&h;</A></Element></r>",
+        {"entity bomb",
+         "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+         "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+         "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
+         "<r><FIELDLIST F0=\"A&h;\"/><Element><A>&h;</A></Element></r>",
+         "entit"},
     };
-    for (const QByteArray &document : bad) {
-        SCOPED_TRACE(document.left(40).toStdString());
-        EXPECT_THROW(Parse(parser, document), EXMLParseError);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const bool onOtherThread : {false, true}) {
+            bool raised = false;
+            std::string message;
+            auto parse = [&] {
+                try {
+                    Parse(parser, c.Document);
+                } catch (const EXMLParseError &e) {
+                    raised = true;
+                    message = e.what();
+                }
+            };
+            ::testing::internal::CaptureStderr();
+            if (onOtherThread)
+                std::thread(parse).join();
+            else
+                parse();
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+            EXPECT_TRUE(raised);
+            EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+        }
     }
 }
