@@ -390,7 +390,7 @@ void TTodaysForm::CreateTimeTrackingControls()
     connect(fTimeTracking, &TTimeTracking::TimeChanged, this, &TTodaysForm::ApplyTimeTrackingTime);
     connect(fTimeTracking, &TTimeTracking::RefreshListRequested, this, &TTodaysForm::RefreshList);
     connect(fTimeTracking, &TTimeTracking::UnreadablePeriodsLeftOut, this,
-            &TTodaysForm::UnreadablePeriodsLeftOut);
+            &TTodaysForm::TellUnreadablePeriods);
 }
 
 void TTodaysForm::CreateTrayIcon()
@@ -620,7 +620,7 @@ void TTodaysForm::ApplyTimeTrackingView()
     ui->ClbTodaysList->viewport()->update(); // the working and paused marks
 }
 
-void TTodaysForm::UnreadablePeriodsLeftOut(const QStringList &Periods)
+void TTodaysForm::TellUnreadablePeriods(const QStringList &Periods)
 {
     QStringList fresh;
     for (const QString &period : Periods)

@@ -104,7 +104,7 @@ private:
     // Periods the service sent with a date that cannot be read (left out by the download): each is told once,
     // in the trace at once and in a balloon at the time-tracking panel, where the period would have shown,
     // when the window is (or is next) visible.
-    void UnreadablePeriodsLeftOut(const QStringList &Periods);
+    void TellUnreadablePeriods(const QStringList &Periods);
     void ShowUnreadablePeriods();
 
     std::unique_ptr<Ui::TTodaysForm> ui;
