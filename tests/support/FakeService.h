@@ -12,6 +12,9 @@
 //   reset          {}                                              back to the scenario's state, clears all
 //   log-event      {"user", "logClass", "changeType", "taskTitle", "infoTitle", "projectName", "modifier",
 //                   "changeInfo", "objectId", "createdMinutesAgo"}  adds an unseen event; answers {"id": n}
+//   folder-task    {"user", "position", and the fields of the scenario's "folderTasks" entries}
+//                                                                  puts a task into folder 2 at "position"
+//                                                                  (left out: at the end)
 //   response-code  {"operation", "code", "text"}                   answers Response Code/Text (empty payload)
 //   refuse-login   {}                                              every operation answers code 1
 //   fault          {"operation", "faultString"}                    answers a SOAP fault (HTTP 500)

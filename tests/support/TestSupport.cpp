@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -96,4 +99,67 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+ScopedPermissionChecks::ScopedPermissionChecks()
+{
+    if (syscall(SYS_capget, &fHeader, fSaved) != 0)
+        return;
+    __user_cap_data_struct reduced[2] = {fSaved[0], fSaved[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    fDropped = syscall(SYS_capset, &fHeader, reduced) == 0;
+}
+
+ScopedPermissionChecks::~ScopedPermissionChecks()
+{
+    if (fDropped)
+        syscall(SYS_capset, &fHeader, fSaved);
+}
+
+bool ScopedPermissionChecks::Hold(const QString &folder)
+{
+    const QString probe = folder + QStringLiteral("/permission-probe");
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    QFile::setPermissions(probe, QFile::ReadOwner);
+    const bool hold = !file.open(QIODevice::WriteOnly | QIODevice::Append);
+    file.close();
+    QFile::remove(probe);
+    return hold;
+}
+
+CallWatchdog::CallWatchdog(std::chrono::milliseconds Bound, std::function<void()> Stop)
+    : fThread([this, Bound, Stop = std::move(Stop)] {
+          std::unique_lock lock(fLock);
+          if (fFinishedChanged.wait_for(lock, Bound, [this] { return fFinished; }))
+              return;
+          fFired = true;
+          lock.unlock();
+          Stop();
+      })
+{
+}
+
+CallWatchdog::~CallWatchdog()
+{
+    Finish();
+}
+
+void CallWatchdog::Finish()
+{
+    {
+        std::lock_guard lock(fLock);
+        fFinished = true;
+    }
+    fFinishedChanged.notify_all();
+    if (fThread.joinable())
+        fThread.join();
+}
+
+bool CallWatchdog::Fired() const
+{
+    std::lock_guard lock(fLock);
+    return fFired;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures shared by the tests: a clock the test sets, pinned user formats and time zone, environment
-// variables for a scope, file bytes, and an application object for event loops.
+// variables for a scope, file bytes, an application object for event loops, file permissions that hold for
+// root too, and a watchdog that ends a call outliving its bound.
 
 #include "UDateTime.h"
 
@@ -8,8 +9,15 @@
 #include <QDateTime>
 #include <QString>
 
+#include <linux/capability.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 class FakeClock final : public TClock {
 public:
@@ -80,3 +88,45 @@ void EnsureApplication();
 QByteArray ReadBytes(const QString &path);
 // Writes a file anew; a failure fails the test.
 void WriteBytes(const QString &path, const QByteArray &bytes);
+
+// Root passes every permission check through two capabilities (CI runs as root). Without them in effect the
+// permission bits hold for root as for anyone. Capabilities belong to a thread, so only the test's own
+// thread loses them, and only while this object lives.
+class ScopedPermissionChecks {
+public:
+    ScopedPermissionChecks();
+    ~ScopedPermissionChecks();
+    ScopedPermissionChecks(const ScopedPermissionChecks &) = delete;
+    ScopedPermissionChecks &operator=(const ScopedPermissionChecks &) = delete;
+
+    // Whether a file without write permission is really out of reach now (a file system may ignore the
+    // permission bits).
+    static bool Hold(const QString &folder);
+
+private:
+    __user_cap_header_struct fHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct fSaved[2] = {};
+    bool fDropped = false;
+};
+
+// Calls Stop once, from a thread of its own, when Finish has not come within Bound: a call that a missing
+// limit would keep going is ended, so that the test fails by name instead of at the test run's time-out.
+class CallWatchdog {
+public:
+    CallWatchdog(std::chrono::milliseconds Bound, std::function<void()> Stop);
+    ~CallWatchdog(); // finishes
+    CallWatchdog(const CallWatchdog &) = delete;
+    CallWatchdog &operator=(const CallWatchdog &) = delete;
+
+    // The call is over; waits until the watchdog is gone.
+    void Finish();
+    // Whether Stop was called.
+    bool Fired() const;
+
+private:
+    mutable std::mutex fLock;
+    std::condition_variable fFinishedChanged;
+    bool fFinished = false;
+    bool fFired = false;
+    std::thread fThread;
+};

@@ -208,6 +208,42 @@ private slots:
         QCOMPARE(TickedRows(List()), QList<int>({0}));
     }
 
+    void checkingOffTheEventsClearsTheGreyTray_data()
+    {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<int>("state");
+        QTest::newRow("every event checked off") << QList<int>({0, 1, 2, 3}) << int(ssDefault);
+        QTest::newRow("one event left") << QList<int>({0, 1, 2}) << int(ssGrayLogEvent);
+    }
+
+    // The events were seen (the tray turned grey: "unchecked events"); the user ticks them in the log list
+    // and closes it. With every one checked off nothing is left to look at: the tray goes back to its
+    // quiet look. An event left unticked keeps it grey.
+    void checkingOffTheEventsClearsTheGreyTray()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(int, state);
+        fShell->Watchers()->LogCheckTick();
+        QTRY_COMPARE(fShell->SystrayState(), ssRedLogEvent);
+        TLogListForm &window = ShowWindow();
+        fShell->Watchers()->LogCheckTick();
+        QTRY_COMPARE(fShell->SystrayState(), ssGrayLogEvent);
+        const QString greyHint = fShell->Tray().Icon()->toolTip();
+        QCOMPARE(greyHint, QString("Zentrio - Unchecked log event, click to view it."));
+
+        qsizetype before = RequestCount();
+        for (int row : ticked)
+            Toggle(List(), row);
+        QTRY_COMPARE(Calls(before).size(), ticked.size());
+        before = RequestCount();
+        QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
+        QTRY_COMPARE(Calls(before), QStringList({"DeleteReadLogs", "GetUserID", "GetLogs(false)"}));
+        fShell->ServiceWorker()->Wait([](TSystrayCommunicator &) {}); // the log check's outcome applied
+
+        QCOMPARE(int(fShell->SystrayState()), state);
+        QCOMPARE(fShell->Tray().Icon()->toolTip() == greyHint, state == ssGrayLogEvent);
+    }
+
 private:
     // The window shown, its first list filled.
     TLogListForm &ShowWindow()

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -540,6 +541,46 @@ private slots:
         shell.ServiceWorker()->Wait([](TSystrayCommunicator &) {}); // applied after the tick's outcome
         QCOMPARE(opened.size(), 0);
         QCOMPARE(shell.SystrayState(), ssAlertEvent); // the visible window keeps showing the alert
+    }
+
+    // A task in its alert time is announced once: the alerts window opens with its sound. After the user
+    // closed the window, the next checks (and those after a restart) neither open it again nor play the
+    // sound, and the tray keeps its quiet look.
+    void anAnnouncedAlertStaysQuietAtLaterChecks()
+    {
+        fHome->WriteSettings(kUser, kPassword);
+        for (const bool restarted : {false, true}) {
+            TShell shell;
+            StartWithWatchersStopped(shell);
+            shell.Config()->SetAlertBefore(30); // task 201 is due in 12 minutes
+            shell.Config()->SetFadeInOutEnabled(false);
+            shell.Config()->SetLogCheckEnabled(false);
+            QSignalSpy opened(&shell.Windows(), &TMainForm::WindowRequested);
+            QSignalSpy sounds(shell.Watchers(), &TWatchers::SignalSoundRequested);
+            if (!restarted) {
+                shell.Watchers()->AlertCheckTick();
+                QTRY_VERIFY(shell.Windows().AlertForm() && shell.Windows().AlertForm()->isVisible());
+                auto *lines = shell.Windows().AlertForm()->findChild<QListWidget *>("LbAlerts");
+                QTRY_COMPARE(lines->count(), 3); // the window has shown the tasks
+                QCOMPARE(opened.size(), 1);
+                QCOMPARE(sounds.size(), 1);
+                shell.Windows().AlertForm()->close();
+                QTRY_VERIFY(!shell.Windows().AlertForm()->isVisible());
+                QCOMPARE(shell.SystrayState(), ssDefault);
+            }
+            for (int tick = 0; tick < 3; ++tick) {
+                shell.Watchers()->AlertCheckTick();
+                // Applied after the tick's outcome; then a moment for a window that would open.
+                shell.ServiceWorker()->Wait([](TSystrayCommunicator &) {});
+                QTest::qWait(50);
+            }
+            QCOMPARE(opened.size(), restarted ? 0 : 1);
+            QCOMPARE(sounds.size(), restarted ? 0 : 1);
+            QVERIFY(!shell.Windows().AlertForm() || !shell.Windows().AlertForm()->isVisible());
+            QCOMPARE(shell.SystrayState(), ssDefault);
+            shell.Exit();
+            ClearEndRequest();
+        }
     }
 
     // A failed check leaves its caller at once when asked to, and reports the failure when asked to.

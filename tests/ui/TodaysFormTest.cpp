@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 QStringList Texts(const QListWidget *list)
@@ -488,6 +490,102 @@ private slots:
         emit window.PmTimeTracking->aboutToShow();
         QCOMPARE(NextTasks(window), QStringList({"Budget review - [Béla Kovács]"}));
         QVERIFY(!window.MiDone->isEnabled());
+    }
+
+    void reloadKeepsTheSelectedTask_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("Start") << QString("BuModifyStatus") << QString("SetStatusLogs");
+        QTest::newRow("Done") << QString("BuDone") << QString("SetTaskDone(101,true)");
+    }
+
+    // While the user has the quarterly report selected, a task is added on the service at the top of
+    // today's list. After the list reloads, the selection is still on the quarterly report (now one row
+    // lower), so Start works on it and Done sets it done, not the new task.
+    void reloadKeepsTheSelectedTask()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, call);
+        TTodaysForm &window = ShowWithoutRunningPeriod();
+        List()->setCurrentRow(0);
+        const QJsonObject added{
+            {"user", kUser}, {"position", 0}, {"id", 104}, {"title", "Order toner"}, {"dueInMinutes", 30}};
+        QVERIFY(gService->Control("folder-task", added).value("ok").toBool());
+        QTest::mouseClick(Button(window, "BuRefresh"), Qt::LeftButton);
+        QTRY_COMPARE(List()->count(), 5);
+        Settle(window);
+        QCOMPARE(List()->item(0)->text(), QString("Order toner"));
+        QCOMPARE(List()->currentItem()->text(), QString("Quarterly report"));
+        QCOMPARE(List()->currentRow(), 1);
+
+        if (action == "BuDone") {
+            // Done is shown while the clock runs on the selected task.
+            QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
+            Settle(window);
+        }
+        const qsizetype before = RequestCount();
+        QTest::mouseClick(Button(window, action.toLatin1().constData()), Qt::LeftButton);
+        QTRY_VERIFY2(Calls(before).contains(call), qPrintable(Calls(before).join(", ")));
+        Settle(window);
+        QVERIFY(!Calls(before).contains("SetTaskDone(104,true)"));
+        if (action == "BuModifyStatus") {
+            QCOMPARE(window.TimeTracking()->FocusedTaskData().TaskID, 101);
+            QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+                     QString("Zentrio Notifier - Working\nQuarterly report"));
+        } else {
+            QCOMPARE(TickedRows(List()), QList<int>({1, 3}));
+            QCOMPARE(fShell->LocalState()->StatusLogData.last().TaskID, 101);
+        }
+    }
+
+    void untickingTheWorkedTaskKeepsTheClock_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("taskID");
+        QTest::addColumn<bool>("running");
+        // The task the clock works on is ticked on the list (done on the service) and the user unticks it.
+        QTest::newRow("unticked") << 2 << 102 << true;
+        QTest::newRow("ticked") << 0 << 101 << false;
+    }
+
+    // Unticking the task being worked on says it is not done after all: the clock goes on and its period
+    // stays open. Ticking it done stops the clock and closes the period.
+    void untickingTheWorkedTaskKeepsTheClock()
+    {
+        QFETCH(int, row);
+        QFETCH(int, taskID);
+        QFETCH(bool, running);
+        TTodaysForm &window = ShowWithoutRunningPeriod();
+        List()->setCurrentRow(row);
+        QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
+        Settle(window);
+        QCOMPARE(window.TimeTracking()->FocusedTaskData().TaskID, taskID);
+        const TDateTime started = window.TimeTracking()->StatusLogRecord().StartDate;
+        const qsizetype periods = fShell->LocalState()->StatusLogData.size();
+        fClock->AdvanceSeconds(90);
+
+        const bool wasTicked = List()->item(row)->checkState() == Qt::Checked;
+        const qsizetype before = RequestCount();
+        Toggle(List(), row);
+        QTRY_VERIFY(Calls(before).contains(
+            QString("SetTaskDone(%1,%2)").arg(taskID).arg(wasTicked ? "false" : "true")));
+        Settle(window);
+
+        QCOMPARE(window.TimeTracking()->TimeTrackingTimerStatus() == ttRunning, running);
+        QCOMPARE(window.TrayIconIndex(), running ? 1 : -1);
+        QCOMPARE(Button(window, "BuModifyStatus")->text(), QString(running ? "Stop" : "Start"));
+        const StatusLogDataArray &data = fShell->LocalState()->StatusLogData;
+        if (running) {
+            QVERIFY(std::fabs(window.TimeTracking()->StatusLogRecord().StartDate - started) * 86400 < 1);
+            QCOMPARE(data.size(), periods);
+            QCOMPARE(window.TimeTracking()->View().TimeText, QString("0:01:30"));
+        } else {
+            QCOMPARE(data.size(), periods + 1);
+            QCOMPARE(data.last().TaskID, taskID);
+            // The service keeps whole seconds.
+            QVERIFY(std::fabs(data.last().StartDate - started) * 86400 < 1);
+        }
     }
 
     // "Today" in the tray menu opens the window that the first activation made hidden; each log check tick

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -132,6 +133,7 @@ private slots:
     void handOver();
     void nothingStarted_data();
     void nothingStarted();
+    void anUpgradeLargerThanTheUsualAnswerIsDownloaded();
     void windowThreadRunsDuringTheExchange_data();
     void windowThreadRunsDuringTheExchange();
     void applicationEndGivesTheExchangeUp_data();
@@ -368,6 +370,41 @@ void UpgradeOrchestrationTest::nothingStarted()
     QVERIFY(!orchestrator->ProgressForm());
     QTest::qWait(500); // time enough for a wrongly started upgrader to write its file
     QVERIFY(!QFile::exists(fUpgraderOutput));
+}
+
+// A version whose archive is larger than the answers taken by default (random bytes, which no compression
+// makes smaller) still arrives whole: the download takes the size the check announced. The upgrader starts
+// and the big file is unpacked beside it byte for byte.
+void UpgradeOrchestrationTest::anUpgradeLargerThanTheUsualAnswerIsDownloaded()
+{
+    QByteArray big(int(THTTPS::DefaultMaxAnswerSize + 1024 * 1024), Qt::Uninitialized);
+    QRandomGenerator random(20240105);
+    random.fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / int(sizeof(quint32)));
+    const QString bigFile = fFolder.filePath("big.bin");
+    {
+        QFile out(bigFile);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(big) == big.size());
+    }
+    OfferUpgrade({File("ZentrioUpgrade.exe", fUpgrader), File("ZentrioUpgrade.exe.sig", fSignature),
+                  QJsonObject{{"name", "data/big.bin"}, {"path", bigFile}}});
+    const auto orchestrator = MakeOrchestrator();
+    MessageAnswer ok("BuClose");
+    QVERIFY(orchestrator->CheckForUpgrade(false));
+    QVERIFY2(orchestrator->NewVersionSize() > THTTPS::DefaultMaxAnswerSize,
+             qPrintable(QString::number(orchestrator->NewVersionSize())));
+
+    ProgressWatcher progress;
+    QVERIFY2(orchestrator->DoUpgrade(false),
+             qPrintable("the download did not arrive whole " + orchestrator->FailureReason()));
+    QCOMPARE(fEndRequests, 1);
+    QCOMPARE(progress.Position, progress.Maximum); // the bar ended full
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fUpgraderOutput), 10000);
+    const QStringList ran = QString::fromLocal8Bit(ReadAll(fUpgraderOutput)).split('|');
+    QCOMPARE(ran.size(), 3);
+    QDir folder = QFileInfo(ran[2]).dir();
+    QVERIFY(ReadAll(folder.filePath("data/big.bin")) == big);
+    QVERIFY(folder.removeRecursively()); // the unpacked copy is large
 }
 
 void UpgradeOrchestrationTest::windowThreadRunsDuringTheExchange_data()

@@ -161,6 +161,15 @@ void RegisterState(httplib::Server &server, TControl &control, TServiceState &st
         else
             Reply(response, {{"ok", true}, {"id", id}});
     });
+    server.Post("/control/folder-task", [&](const httplib::Request &request, httplib::Response &response) {
+        const QJsonObject body = BodyOf(request);
+        if (state.AddFolderTask(body.value("user").toString(),
+                                TaskFromJson(body, QDateTime::currentDateTimeUtc()),
+                                body.value("position").toInt(-1)))
+            Reply(response, {{"ok", true}});
+        else
+            Reply(response, {{"error", QStringLiteral("unknown user")}}, 400);
+    });
     server.Post("/control/upgrade", [&](const httplib::Request &request, httplib::Response &response) {
         state.SetUpgrade(BodyOf(request));
         Reply(response, {{"ok", true}});

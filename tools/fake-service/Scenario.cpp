@@ -20,6 +20,8 @@ std::optional<QDateTime> OptionalTime(const QJsonObject &object, const QString &
     return MinutesFrom(now, sign * value.toDouble());
 }
 
+} // namespace
+
 TFakeTask TaskFromJson(const QJsonObject &o, const QDateTime &now)
 {
     TFakeTask task;
@@ -35,6 +37,8 @@ TFakeTask TaskFromJson(const QJsonObject &o, const QDateTime &now)
     task.TodayWorkSeconds = o.value("todayWorkSeconds").toInt();
     return task;
 }
+
+namespace {
 
 TFakeStatusLog StatusLogFromJson(const QJsonObject &o, const QDateTime &now)
 {

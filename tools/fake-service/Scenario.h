@@ -74,3 +74,5 @@ std::optional<TScenario> LoadScenario(const QByteArray &json, const QDateTime &n
 
 // A log event from the JSON shape of the scenario's "logs" entries (also used by the control endpoint).
 TFakeLog LogFromJson(const QJsonObject &object, const QDateTime &now);
+// A task from the JSON shape of the scenario's "folderTasks" entries (also used by the control endpoint).
+TFakeTask TaskFromJson(const QJsonObject &object, const QDateTime &now);

@@ -196,6 +196,18 @@ int TServiceState::AddLog(const QString &userName, TFakeLog log)
     return log.ID;
 }
 
+bool TServiceState::AddFolderTask(const QString &userName, const TFakeTask &task, int position)
+{
+    std::lock_guard lock(fMutex);
+    TFakeUser *user = FindUser(userName);
+    if (!user)
+        return false;
+    const qsizetype at =
+        position >= 0 && position < user->FolderTasks.size() ? position : user->FolderTasks.size();
+    user->FolderTasks.insert(at, task);
+    return true;
+}
+
 QJsonObject TServiceState::Upgrade() const
 {
     std::lock_guard lock(fMutex);

@@ -34,6 +34,9 @@ public:
 
     void SetRefuseLogin(bool refuse);
     int AddLog(const QString &userName, TFakeLog log); // returns the new id, -1 for an unknown user
+    // Puts a task into the user's folder 2 at Position (at the end when out of range); false for
+    // an unknown user.
+    bool AddFolderTask(const QString &userName, const TFakeTask &task, int position);
     QJsonObject Upgrade() const;
     void SetUpgrade(const QJsonObject &upgrade);
 

@@ -4,12 +4,15 @@
 
 #include "ZnBuildSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -316,5 +319,66 @@ TEST_F(ConfigTest, PasswordsAreStoredEncoded)
         EXPECT_TRUE(file.KeyExists(section, row.key)) << row.key;
         EXPECT_EQ(file.GetString(section, row.key, "-"), QString()) << row.key;
         EXPECT_EQ((config.*row.get)(), QString()) << row.key;
+    }
+}
+
+// The settings file becomes unreadable while the program runs (its permissions changed, or a folder put in
+// its place). The next setting the user changes must not replace it with a file holding only that setting:
+// once the file can be read again, every other setting is there as it was.
+TEST_F(ConfigTest, AFileThatBecomesUnreadableWhileRunningKeepsEveryOtherSetting)
+{
+    const QByteArray bytes = "[velkoNotifier]\r\nUsername=anna\r\nFirstStart=0\r\nLogCheckInterval=5\r\n"
+                             "AlertBefore=10\r\nLanguage=2\r\n";
+    const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
+    const ScopedPermissionChecks permissions; // root too: CI runs as root
+    const bool permissionsHold = ScopedPermissionChecks::Hold(fDir.path());
+    enum TChange { kNoReadPermission, kFolder };
+    const struct {
+        const char *name;
+        TChange change;
+    } cases[] = {
+        {"read permission taken away", kNoReadPermission},
+        {"a folder put in its place", kFolder},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change == kNoReadPermission && !permissionsHold) {
+            std::cerr << c.name << ": left out, file permissions do not stop this process\n";
+            continue;
+        }
+        QDir(Path()).removeRecursively();
+        QFile::remove(Path());
+        Existing(bytes);
+        TConfig config(Path(), 0);
+        ASSERT_FALSE(config.Config.Unreadable());
+        ASSERT_EQ(config.LogCheckInterval(), 5);
+
+        if (c.change == kNoReadPermission) {
+            ASSERT_TRUE(QFile::setPermissions(Path(), QFile::WriteOwner));
+        } else {
+            ASSERT_TRUE(QFile::rename(Path(), Path() + QStringLiteral(".away")));
+            ASSERT_TRUE(QDir().mkdir(Path()));
+        }
+        config.SetLogCheckInterval(3);
+        config.SetAlertBefore(45);
+
+        if (c.change == kNoReadPermission) {
+            ASSERT_TRUE(QFile::setPermissions(Path(), readWrite));
+        } else {
+            // The folder is left as it was, with nothing written into it or beside it.
+            EXPECT_TRUE(QFileInfo(Path()).isDir());
+            EXPECT_TRUE(QDir(Path()).isEmpty());
+            EXPECT_EQ(QDir(fDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      QStringList({"velkoNotifier.ini", "velkoNotifier.ini.away"}));
+            ASSERT_TRUE(QDir().rmdir(Path()));
+            ASSERT_TRUE(QFile::rename(Path() + QStringLiteral(".away"), Path()));
+        }
+        EXPECT_EQ(ReadBytes(Path()), bytes);
+        const TConfig again(Path(), 0);
+        EXPECT_EQ(again.Username(), "anna");
+        EXPECT_FALSE(again.FirstStart());
+        EXPECT_EQ(again.LogCheckInterval(), 5);
+        EXPECT_EQ(again.AlertBefore(), 10);
+        EXPECT_EQ(again.Language(), 2);
     }
 }

@@ -10,8 +10,6 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -30,48 +28,6 @@ const QByteArray kHandWritten = "; kept as it is \x81\n"
                                 "\n"
                                 "[other]\n"
                                 "count=5\n";
-
-// Root passes every permission check through two capabilities (CI runs as root). Without them in effect the
-// permission bits hold for root as for anyone. Capabilities belong to a thread, so only the test's own
-// thread loses them, and only while this object lives.
-class ScopedPermissionChecks {
-public:
-    ScopedPermissionChecks()
-    {
-        if (syscall(SYS_capget, &fHeader, fSaved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {fSaved[0], fSaved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        fDropped = syscall(SYS_capset, &fHeader, reduced) == 0;
-    }
-    ~ScopedPermissionChecks()
-    {
-        if (fDropped)
-            syscall(SYS_capset, &fHeader, fSaved);
-    }
-    ScopedPermissionChecks(const ScopedPermissionChecks &) = delete;
-    ScopedPermissionChecks &operator=(const ScopedPermissionChecks &) = delete;
-
-    // Whether a file without write permission is really out of reach now.
-    static bool Hold(const QString &folder)
-    {
-        const QString probe = folder + QStringLiteral("/permission-probe");
-        QFile file(probe);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.close();
-        QFile::setPermissions(probe, QFile::ReadOwner);
-        const bool hold = !file.open(QIODevice::WriteOnly | QIODevice::Append);
-        file.close();
-        QFile::remove(probe);
-        return hold;
-    }
-
-private:
-    __user_cap_header_struct fHeader{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct fSaved[2] = {};
-    bool fDropped = false;
-};
 
 QStringList Entries(const QString &folder)
 {

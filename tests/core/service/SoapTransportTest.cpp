@@ -335,14 +335,19 @@ TEST(SoapTransport, DrippingAnswerEndsAtTheDeadline)
     LocalServer server(std::move(http));
     auto rio = std::make_shared<THTTPRIO>();
     rio->SetTimeouts(5, 1, 2);
+    // Without the deadline the drip would hold the call until the test run's time-out; the watchdog ends it
+    // well after the deadline, so that this test fails by name.
+    CallWatchdog watchdog(std::chrono::seconds(6), [&rio] { rio->Abort(); });
     QElapsedTimer timer;
     timer.start();
     try {
         GetVelkoSystrayService(false, server.Url(), rio)->GetUserID(Auth);
-        FAIL() << "no exception";
+        ADD_FAILURE() << "no exception";
     } catch (const ESOAPHTTPException &e) {
         EXPECT_TRUE(e.Message().contains("within 2 seconds: time-out")) << e.what();
     }
+    watchdog.Finish();
+    EXPECT_FALSE(watchdog.Fired()) << "no deadline: the drip held the call until the test ended it";
     EXPECT_GE(timer.elapsed(), 1900);
     EXPECT_LT(timer.elapsed(), 3500);
     serving = false;

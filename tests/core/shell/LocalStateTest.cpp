@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -301,8 +300,9 @@ protected:
 TEST_P(StateFileTest, AnUnreadableFileIsReportedOnceAndMovedAsideBeforeItIsWritten)
 {
     const TStateFileCase &c = GetParam();
-    if (c.placement == plNoPermission && geteuid() == 0)
-        GTEST_SKIP() << "root ignores file permissions";
+    const ScopedPermissionChecks permissions; // root too: CI runs as root
+    if (c.placement == plNoPermission && !ScopedPermissionChecks::Hold(home.path()))
+        GTEST_SKIP() << "file permissions do not hold on this file system";
     FakeClock clock(QDateTime(QDate(2024, 1, 5), QTime(9, 30)));
     const QString fileName = QString::fromLatin1(c.file);
     const QString path = state.FilePath(fileName);
@@ -338,8 +338,9 @@ INSTANTIATE_TEST_SUITE_P(Files, StateFileTest, ::testing::ValuesIn(StateFileCase
 // neither writes over it, even when the folder has become writable in between.
 TEST_F(LocalStateTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverWritten)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores file permissions";
+    const ScopedPermissionChecks permissions; // root too: CI runs as root
+    if (!ScopedPermissionChecks::Hold(home.path()))
+        GTEST_SKIP() << "file permissions do not hold on this file system";
     const QByteArray original = GoodLine(5) + "\r\nnot a period\r\n";
     WriteFile("StatusLogData.dat", original);
     EXPECT_FALSE(state.LoadStatusLogData());

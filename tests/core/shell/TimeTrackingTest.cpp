@@ -1106,6 +1106,79 @@ TEST_F(TimeTrackingServiceTest, APeriodTheServiceGotBeforeACrashIsNotSentAgain)
         EXPECT_TRUE(e.Uploaded);
 }
 
+// The period running here is closed on another computer: the service then shows it closed. The next
+// download stops the clock here without closing the period a second time, so the service keeps that one
+// period, nothing more is sent for it, and the list here holds it once.
+TEST_F(TimeTrackingServiceTest, APeriodClosedElsewhereIsNeitherClosedHereNorSentAgain)
+{
+    const struct {
+        const char *Name;
+        bool StartedHere; // else taken over from the service (the scenario's running period)
+    } cases[] = {{"started here", true}, {"taken over from the service", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Control("reset");
+        state->StatusLogData.clear();
+        TTimeTracking &tt = Make();
+        if (c.StartedHere) {
+            selected = 2;
+            tt.StatusChange(1);
+        } else {
+            tt.DownloadStatusLogs(true);
+        }
+        Drain();
+        ASSERT_EQ(tt.TimeTrackingTimerStatus(), ttRunning);
+        const TStatusLogRecord running = tt.StatusLogRecord();
+        const auto sameStart = [&running](int status, int taskID, TDateTime start) {
+            return status == running.Status && taskID == running.TaskID &&
+                   std::fabs(start - running.StartDate) * 86400 < 1;
+        };
+        const auto onService = [&sameStart] {
+            int count = 0;
+            for (const TStatusLog &log : Client()->GetStatusLogs(QDate(2000, 1, 1)).StatusLogList)
+                count += log.EndDate && sameStart(log.Status, log.TaskID, FromQDateTime(log.StartDate));
+            return count;
+        };
+
+        Wait(300);
+        TStatusLog closed;
+        closed.StartDate = ToQDateTime(running.StartDate);
+        closed.EndDate = ToQDateTime(Now());
+        closed.Status = running.Status;
+        closed.TaskID = running.TaskID;
+        closed.Description = running.Description;
+        closed.TaskTitle = running.TaskTitle;
+        ASSERT_EQ(Client()->SetStatusLogs({closed}).Response.Code, 0); // the other computer's upload
+        ASSERT_EQ(onService(), 1);
+
+        Wait(60);
+        const qsizetype seen = fake->Requests().size();
+        tt.DownloadStatusLogTimerTimer();
+        Drain();
+        tt.UploadStatusLogs(); // whatever waits goes out now
+        Drain();
+
+        EXPECT_EQ(tt.TimeTrackingTimerStatus(), ttStopped);
+        EXPECT_EQ(onService(), 1);
+        for (const FakeRequest &request : fake->Requests().mid(seen)) {
+            if (request.Operation != u"SetStatusLogs")
+                continue;
+            for (const SentLog &log : SentLogs(request.Body)) {
+                EXPECT_FALSE(log.StartDate == FormatXsdDateTime(ToQDateTime(running.StartDate)))
+                    << "sent again: " << request.Body.constData();
+            }
+        }
+        int here = 0;
+        for (const TStatusLogRecord &e : std::as_const(state->StatusLogData)) {
+            here += sameStart(e.Status, e.TaskID, e.StartDate);
+            EXPECT_TRUE(e.Uploaded);
+        }
+        EXPECT_EQ(here, 1);
+        EXPECT_EQ(FileRecords(), state->StatusLogData);
+        tracking.reset();
+    }
+}
+
 #endif // ZN_FAKE_SERVICE
 
 } // namespace

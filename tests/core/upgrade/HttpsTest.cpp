@@ -216,11 +216,23 @@ TEST(Https, AnswersAreBoundedInSizeAndTime)
         https.SetReadTimeout(1000);
         https.SetMaxAnswerSize(c.MaxSize);
         https.SetDeadline(c.Deadline);
+        // Without the size limit or the deadline the request would run (and fill the memory) until the test
+        // run's time-out: it is ended here, a megabyte past the limit or at the time allowed, by name.
+        std::atomic<bool> pastTheLimit{false};
+        https.DownloadProgressHandler = [&](THTTPS *, TWorkMode mode, int64_t count) {
+            if (mode == wmRead && count > c.MaxSize + 1024 * 1024 && !pastTheLimit.exchange(true))
+                https.Abort();
+        };
+        CallWatchdog watchdog(std::chrono::milliseconds(c.MaxMs), [&https] { https.Abort(); });
         QElapsedTimer timer;
         timer.start();
         QBuffer body;
         body.open(QIODevice::WriteOnly);
         https.Get(server.Url(c.Path), body);
+        watchdog.Finish();
+        EXPECT_FALSE(pastTheLimit) << "no size limit: the answer went on past " << c.MaxSize << " bytes";
+        EXPECT_FALSE(watchdog.Fired())
+            << "no deadline: the request was still running after " << c.MaxMs << " ms";
         EXPECT_LT(timer.elapsed(), c.MaxMs);
         EXPECT_LE(body.size(), c.MaxSize);
         EXPECT_EQ(https.ResponseCode(), 0);
