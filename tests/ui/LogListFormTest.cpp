@@ -223,12 +223,12 @@ private slots:
     {
         QFETCH(QList<int>, ticked);
         QFETCH(int, state);
-        fShell->Watchers()->LogCheckTick();
-        QTRY_COMPARE(fShell->SystrayState(), ssRedLogEvent);
+        fSignedIn->Shell().Watchers()->LogCheckTick();
+        QTRY_COMPARE(fSignedIn->Shell().SystrayState(), ssRedLogEvent);
         TLogListForm &window = ShowWindow();
-        fShell->Watchers()->LogCheckTick();
-        QTRY_COMPARE(fShell->SystrayState(), ssGrayLogEvent);
-        const QString greyHint = fShell->Tray().Icon()->toolTip();
+        fSignedIn->Shell().Watchers()->LogCheckTick();
+        QTRY_COMPARE(fSignedIn->Shell().SystrayState(), ssGrayLogEvent);
+        const QString greyHint = fSignedIn->Shell().Tray().Icon()->toolTip();
         QCOMPARE(greyHint, QString("Zentrio - Unchecked log event, click to view it."));
 
         qsizetype before = RequestCount();
@@ -238,10 +238,10 @@ private slots:
         before = RequestCount();
         QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
         QTRY_COMPARE(Calls(before), QStringList({"DeleteReadLogs", "GetUserID", "GetLogs(false)"}));
-        fShell->ServiceWorker()->Wait([](TSystrayCommunicator &) {}); // the log check's outcome applied
+        fSignedIn->Shell().ServiceWorker()->Wait([](TSystrayCommunicator &) {}); // the log check's outcome applied
 
-        QCOMPARE(int(fShell->SystrayState()), state);
-        QCOMPARE(fShell->Tray().Icon()->toolTip() == greyHint, state == ssGrayLogEvent);
+        QCOMPARE(int(fSignedIn->Shell().SystrayState()), state);
+        QCOMPARE(fSignedIn->Shell().Tray().Icon()->toolTip() == greyHint, state == ssGrayLogEvent);
     }
 
 private:

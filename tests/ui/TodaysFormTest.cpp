@@ -535,7 +535,7 @@ private slots:
                      QString("Zentrio Notifier - Working\nQuarterly report"));
         } else {
             QCOMPARE(TickedRows(List()), QList<int>({1, 3}));
-            QCOMPARE(fShell->LocalState()->StatusLogData.last().TaskID, 101);
+            QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.last().TaskID, 101);
         }
     }
 
@@ -562,8 +562,8 @@ private slots:
         Settle(window);
         QCOMPARE(window.TimeTracking()->FocusedTaskData().TaskID, taskID);
         const TDateTime started = window.TimeTracking()->StatusLogRecord().StartDate;
-        const qsizetype periods = fShell->LocalState()->StatusLogData.size();
-        fClock->AdvanceSeconds(90);
+        const qsizetype periods = fSignedIn->Shell().LocalState()->StatusLogData.size();
+        fSignedIn->Clock().AdvanceSeconds(90);
 
         const bool wasTicked = List()->item(row)->checkState() == Qt::Checked;
         const qsizetype before = RequestCount();
@@ -575,7 +575,7 @@ private slots:
         QCOMPARE(window.TimeTracking()->TimeTrackingTimerStatus() == ttRunning, running);
         QCOMPARE(window.TrayIconIndex(), running ? 1 : -1);
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString(running ? "Stop" : "Start"));
-        const StatusLogDataArray &data = fShell->LocalState()->StatusLogData;
+        const StatusLogDataArray &data = fSignedIn->Shell().LocalState()->StatusLogData;
         if (running) {
             QVERIFY(std::fabs(window.TimeTracking()->StatusLogRecord().StartDate - started) * 86400 < 1);
             QCOMPARE(data.size(), periods);
