@@ -92,7 +92,6 @@ struct TProgram {
         host.ServiceWorker = &p->Worker;
         host.SelectedIndex = [p] { return p->Selected; };
         host.SelectIndex = [p](int index) { p->Selected = index; };
-        host.ApplyConnectionCheck = [](const TConnectionProbe &, bool, bool) {};
         return host;
     }
 

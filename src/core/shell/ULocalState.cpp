@@ -12,6 +12,7 @@ const QString kLogIDListFile = QStringLiteral("LogIDList.dat");
 const QString kVisitedAlertIDListFile = QStringLiteral("VisitedAlertIDList.dat");
 const QString kStatusLogDataFile = QStringLiteral("StatusLogData.dat");
 constexpr int kFieldCount = 8;
+constexpr int kLastRunTag = 9;
 constexpr int kPurgeThreshold = 100;
 constexpr double kShortestKeptPeriod = 30.0 / 86400.0;
 
@@ -79,6 +80,18 @@ bool ToInt(const QString &text, int &value)
     bool ok = false;
     value = text.toInt(&ok);
     return ok;
+}
+
+QString OpenPeriodToLine(const TOpenPeriod &open)
+{
+    const TDateTime lastRun = open.RunsHere ? Now() : open.LastRun;
+    return StatusLogRecordToLine(open.Record) + Tagged(kLastRunTag, StatusDateToStr(lastRun));
+}
+
+bool LastRunFromLine(const QString &line, TDateTime &value)
+{
+    QString text;
+    return FieldText(line, kLastRunTag, text) && TryStrToStatusDate(text, value);
 }
 } // namespace
 
@@ -229,15 +242,23 @@ bool TLocalState::LoadStatusLogData()
     if (!ReadLines(path, lines))
         return false;
     StatusLogData.clear();
+    OpenPeriod.reset();
     qsizetype firstBad = 0;
     qsizetype badCount = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         TStatusLogRecord record;
+        TDateTime lastRun = 0;
         // A line that cannot be read is skipped, never kept as an empty period; the rest are still read.
-        if (StatusLogRecordFromLine(lines[i], record))
+        if (!StatusLogRecordFromLine(lines[i], record)) {
+            if (badCount++ == 0)
+                firstBad = i + 1;
+        } else if (record.EndDate != 0) {
             StatusLogData.append(record);
-        else if (badCount++ == 0)
+        } else if (!OpenPeriod && LastRunFromLine(lines[i], lastRun)) {
+            OpenPeriod = TOpenPeriod{record, lastRun, false};
+        } else if (badCount++ == 0) { // only one period can have been open
             firstBad = i + 1;
+        }
     }
     return NoteBadLines(path, firstBad, badCount);
 }
@@ -246,12 +267,14 @@ bool TLocalState::SaveStatusLogData()
 {
     QStringList lines;
     // Periods of 30 seconds or less are left out once the service has them; before that they are kept, so
-    // that a crash loses no period still to be sent. The open period is never in the file.
+    // that a crash loses no period still to be sent. The open period is kept for the same reason.
     for (const TStatusLogRecord &record : StatusLogData) {
         const bool longer = record.EndDate - kShortestKeptPeriod > record.StartDate;
         if (record.EndDate != 0 && (longer || !record.Uploaded))
             lines.append(StatusLogRecordToLine(record));
     }
+    if (OpenPeriod)
+        lines.append(OpenPeriodToLine(*OpenPeriod));
     return Save(kStatusLogDataFile, lines);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The program's memory across restarts: counted log events, announced alerts and time-tracking periods,
 // read at start-up. The event and alert lists are written when the program closes through Exit (or the
-// session ends); the periods are written the moment they change.
+// session ends); the periods are written the moment they change, the open one included.
 
 #include "UDateTime.h"
 #include "UTypes.h"
 #include "UUnreadableFile.h"
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // A period's date as StatusLogData.dat holds it: the short date and long time of fs, or "yyyy-MM-dd HH:mm:ss"
@@ -21,6 +22,15 @@ QString StatusLogRecordToLine(const TStatusLogRecord &record, const TFormatSetti
 bool StatusLogRecordFromLine(const QString &line, TStatusLogRecord &record,
                              const TFormatSettings &fs = FormatSettings());
 
+// The period that was open when StatusLogData.dat was written: its line has EndDate 0 and a ninth field, the
+// last moment it was known to run (a reader of eight fields takes the line and leaves the ninth).
+struct TOpenPeriod {
+    TStatusLogRecord Record; // EndDate 0
+    TDateTime LastRun = 0;   // of a period left open by an earlier run
+    // The clock runs it in this program: every write records the moment of writing as its last moment.
+    bool RunsHere = false;
+};
+
 class TLocalState {
 public:
     // homeDir: the folder that holds the per-user folder (the user's documents folder).
@@ -28,7 +38,10 @@ public:
 
     QStringList LogIDList;
     QStringList VisitedAlertIDList;
-    StatusLogDataArray StatusLogData;
+    StatusLogDataArray StatusLogData; // closed periods
+    // The open period: the one the clock runs, or one an earlier run left open and that is not settled yet.
+    // The file holds at most one; a second open line cannot be read.
+    std::optional<TOpenPeriod> OpenPeriod;
 
     // A missing file is the first start and leaves the data as it is. A file that exists but cannot be read
     // whole gives false and an entry in UnreadableFiles(): the id lists then stay as they were, the status

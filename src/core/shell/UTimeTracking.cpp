@@ -18,6 +18,8 @@ constexpr int kStatusInterval = 1000;
 constexpr int kDisplayInfoInterval = 5000;
 constexpr int kUploadRetryInterval = 30 * 60 * 1000;
 constexpr int kDownloadInterval = 60 * 1000;
+// How much of an open period a crash may lose, against one small write a minute while the clock runs.
+constexpr int kSaveOpenPeriodInterval = 60 * 1000;
 constexpr TDateTime kSecond = 1.0 / 86400.0;
 constexpr TDateTime kShortestRecordedPeriod = 30 * kSecond;
 // Dates that travel through the service or the file may lose their milliseconds.
@@ -116,6 +118,8 @@ struct TTimeTracking::TPrivate {
     // came. They wait for the next download to tell, or for the retry, so that none is stored twice.
     StatusLogDataArray Unconfirmed;
     bool Confirmed = false;
+    // The period an earlier run left open, until the first download tells whether the service has it.
+    std::optional<TStatusLogRecord> LeftOpen;
     // Calls are numbered as they are posted; the worker runs them in that order, so only a download posted
     // after an upload sees what that upload stored.
     quint64 Posted = 0;
@@ -125,22 +129,28 @@ struct TTimeTracking::TPrivate {
 
 TTimeTracking::TTimeTracking(const TTimeTrackingHost &Host, QObject *parent)
     : QObject(parent), StatusTimer(new QTimer(this)), DisplayInfoTimer(new QTimer(this)),
-      UploadStatusLogTimer(new QTimer(this)), DownloadStatusLogTimer(new QTimer(this)), fHost(Host),
+      SaveOpenPeriodTimer(new QTimer(this)), UploadStatusLogTimer(new QTimer(this)),
+      DownloadStatusLogTimer(new QTimer(this)), fHost(Host),
       fTrayHint(Tr(QT_TRANSLATE_NOOP("TTimeTracking", "Zentrio Time Tracking"))),
       d(std::make_unique<TPrivate>())
 {
     StatusTimer->setInterval(kStatusInterval);
     DisplayInfoTimer->setInterval(kDisplayInfoInterval);
+    SaveOpenPeriodTimer->setInterval(kSaveOpenPeriodInterval);
     UploadStatusLogTimer->setInterval(kUploadRetryInterval);
     DownloadStatusLogTimer->setInterval(kDownloadInterval);
     connect(StatusTimer, &QTimer::timeout, this, &TTimeTracking::StatusTimerTimer);
     connect(DisplayInfoTimer, &QTimer::timeout, this, &TTimeTracking::DisplayInfoTimerTimer);
+    connect(SaveOpenPeriodTimer, &QTimer::timeout, this, &TTimeTracking::SaveOpenPeriodTimerTimer);
     connect(UploadStatusLogTimer, &QTimer::timeout, this, &TTimeTracking::UploadStatusLogTimerTimer);
     connect(DownloadStatusLogTimer, &QTimer::timeout, this, &TTimeTracking::DownloadStatusLogTimerTimer);
-    if (fHost.LocalState)
+    if (fHost.LocalState) {
         for (const TStatusLogRecord &record : std::as_const(fHost.LocalState->StatusLogData))
             if (!record.Uploaded)
                 d->Unconfirmed.append(record);
+        if (fHost.LocalState->OpenPeriod)
+            d->LeftOpen = fHost.LocalState->OpenPeriod->Record;
+    }
     d->Confirmed = d->Unconfirmed.isEmpty();
 }
 
@@ -252,6 +262,7 @@ void TTimeTracking::StartTimeTracking(bool ResetTime, bool UploadNewRecord)
     StatusTimer->start();
     BeginStatusLogRecord(UploadNewRecord);
     DisplayInfoTimer->start();
+    SaveOpenPeriodTimer->start();
     Emit();
 }
 
@@ -262,6 +273,7 @@ void TTimeTracking::StopTimeTracking(bool CloseRecord)
         CloseStatusLogRecord();
     fTimeTrackingTime = 0;
     DisplayInfoTimer->stop();
+    SaveOpenPeriodTimer->stop();
     fTimeTrackingTimerStatus = ttStopped;
     fTrayIconIndex = -1;
     fTrayHint = ProgramName();
@@ -383,8 +395,19 @@ void TTimeTracking::BeginStatusLogRecord(bool Upload)
     fStatusLogRecord.Description = fFocusedTaskData.TaskName;
     fStatusLogRecord.TaskTitle = fFocusedTaskData.TaskName;
     fStatusLogRecord.Uploaded = Upload ? 0 : 1;
-    if (Upload)
-        UploadStatusLogs();
+    // A period taken over from the service is written once the download has given it the service's start.
+    if (!Upload)
+        return;
+    if (LeftOpenPending()) {
+        // It no longer runs here. The service may have it already (closed elsewhere), so it goes out only
+        // once a download has shown that it does not.
+        CloseLeftOpen();
+        d->Unconfirmed.append(fHost.LocalState->StatusLogData.last());
+        d->Confirmed = false;
+    }
+    // On disk from its first moment, in the same write that closes the one before, if any.
+    SaveStatusLogData();
+    UploadStatusLogs();
 }
 
 void TTimeTracking::CloseStatusLogRecord()
@@ -401,10 +424,34 @@ void TTimeTracking::CloseStatusLogRecord()
     UploadStatusLogs();
 }
 
+// The open period goes with every write: the one the clock runs as it is now, or one left open by an earlier
+// run as it was read.
 void TTimeTracking::SaveStatusLogData()
 {
-    if (fHost.LocalState)
-        fHost.LocalState->SaveStatusLogData();
+    if (!fHost.LocalState)
+        return;
+    std::optional<TOpenPeriod> &open = fHost.LocalState->OpenPeriod;
+    if (StatusTimer->isActive())
+        open = TOpenPeriod{fStatusLogRecord, 0, true};
+    else if (open && open->RunsHere)
+        open.reset();
+    fHost.LocalState->SaveStatusLogData();
+}
+
+bool TTimeTracking::LeftOpenPending() const
+{
+    return fHost.LocalState && fHost.LocalState->OpenPeriod && !fHost.LocalState->OpenPeriod->RunsHere;
+}
+
+// A period left open ends at the last moment it was known to run and waits for upload like any closed one.
+void TTimeTracking::CloseLeftOpen()
+{
+    std::optional<TOpenPeriod> &open = fHost.LocalState->OpenPeriod;
+    TStatusLogRecord closed = open->Record;
+    closed.EndDate = std::max(open->LastRun, closed.StartDate);
+    closed.Uploaded = 0;
+    fHost.LocalState->StatusLogData.append(closed);
+    open.reset();
 }
 
 void TTimeTracking::SetUploaded(bool Value, int Index)
@@ -556,6 +603,8 @@ void TTimeTracking::PostDownload(bool force)
         for (const TStatusLogRecord &record : std::as_const(fHost.LocalState->StatusLogData))
             if (!record.Uploaded && DateOf(record.StartDate) < dateFrom)
                 dateFrom = DateOf(record.StartDate);
+    if (d->LeftOpen && DateOf(d->LeftOpen->StartDate) < dateFrom)
+        dateFrom = DateOf(d->LeftOpen->StartDate);
     const quint64 number = ++d->Posted;
     d->DownloadJob = fHost.ServiceWorker->Post(
         this,
@@ -594,8 +643,42 @@ void TTimeTracking::PostDownload(bool force)
         });
 }
 
+// What an answer tells of the period an earlier run left open, once the take-over has run: the service has it
+// closed (closed elsewhere, or by an upload of this program), the clock here took it over (continued), the
+// service shows it running while nothing runs here (its task may not be in the list yet: a later answer
+// tells), or none of these (it ends at the last moment it was known to run, and goes out). True in the last
+// case.
+bool TTimeTracking::SettleLeftOpen(const std::vector<TStatusLog> &logs)
+{
+    const TStatusLogRecord left = *d->LeftOpen;
+    bool closedThere = false;
+    bool runsThere = false;
+    for (const TStatusLog &log : logs)
+        if (SameOpenPeriod(FromStatusLog(log), left))
+            (IsClosed(log) ? closedThere : runsThere) = true;
+    StatusLogDataArray &data = fHost.LocalState->StatusLogData;
+    if (closedThere) // a copy closed here when work started again would be a second one
+        data.removeIf([&left](const TStatusLogRecord &e) { return !e.Uploaded && SameOpenPeriod(e, left); });
+    const bool pending = LeftOpenPending();
+    if (pending && runsThere && !closedThere && !StatusTimer->isActive())
+        return false;
+    d->LeftOpen.reset();
+    if (!pending)
+        return false;
+    // A take-over may give a planning or an interrupt the task selected here: start and status tell.
+    const bool continued = StatusTimer->isActive() && fStatusLogRecord.Status == left.Status &&
+                           SameMoment(fStatusLogRecord.StartDate, left.StartDate);
+    if (closedThere || continued) {
+        fHost.LocalState->OpenPeriod.reset();
+        return false;
+    }
+    CloseLeftOpen();
+    return true;
+}
+
 void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Force)
 {
+    bool leftOpenClosed = false;
     StatusLogDataArray kept;
     StatusLogDataArray received;
     for (const TStatusLog &log : logs) {
@@ -642,10 +725,14 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
                 kept.append(entry);
         }
         fHost.LocalState->StatusLogData = received + kept;
+        // Until here the period left open waits untouched (nothing above writes the file).
+        leftOpenClosed = d->LeftOpen && SettleLeftOpen(logs);
         SaveStatusLogData();
     }
     if (fHost.Config)
         fHost.Config->SetLastStatusLogDownload(Now());
+    if (leftOpenClosed)
+        UploadStatusLogs();
     Emit();
 }
 
@@ -709,6 +796,11 @@ void TTimeTracking::DisplayInfoTimerTimer()
     default:
         break;
     }
+}
+
+void TTimeTracking::SaveOpenPeriodTimerTimer()
+{
+    SaveStatusLogData();
 }
 
 void TTimeTracking::UploadStatusLogTimerTimer()

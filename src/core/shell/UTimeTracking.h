@@ -5,8 +5,12 @@
 // it hands the user's actions to the methods below, reads View() after each Changed() and draws it.
 //
 // Closed periods live in LocalState->StatusLogData and are written to StatusLogData.dat the moment they
-// change, so neither the end of the session nor a crash loses one. Service calls go through the service
-// worker; their results are applied on the window thread.
+// change, so neither the end of the session nor a crash loses one. The open period is in the file too, from
+// its first moment, with the last moment it was known to run (rewritten every minute while it runs). A
+// period an earlier run left open is settled by the downloads after the start: continued when the clock
+// takes it over from the service, left alone when the service has it closed, and otherwise closed at that
+// last moment and sent; while the service shows it running and nothing runs here, it waits. Service calls go
+// through the service worker; their results are applied on the window thread.
 
 #include "UDateTime.h"
 #include "UTypes.h"
@@ -159,16 +163,19 @@ public:
     bool UploadRunning() const;
     bool DownloadRunning() const;
 
-    // The timers, owned. StatusTimer 1 s and DisplayInfoTimer 5 s while the clock runs,
-    // UploadStatusLogTimer 30 minutes after a failed upload, DownloadStatusLogTimer 60 s.
+    // The timers, owned. StatusTimer 1 s, DisplayInfoTimer 5 s and SaveOpenPeriodTimer 60 s while the clock
+    // runs, UploadStatusLogTimer 30 minutes after a failed upload, DownloadStatusLogTimer 60 s.
     QTimer *StatusTimer;
     QTimer *DisplayInfoTimer;
+    QTimer *SaveOpenPeriodTimer;
     QTimer *UploadStatusLogTimer;
     QTimer *DownloadStatusLogTimer;
 
 public slots:
     void StatusTimerTimer();
     void DisplayInfoTimerTimer();
+    // The file records that the open period still runs: a crash loses at most one interval of it.
+    void SaveOpenPeriodTimerTimer();
     void UploadStatusLogTimerTimer();
     void DownloadStatusLogTimerTimer();
 
@@ -198,6 +205,10 @@ private:
     void PostUpload();
     void PostDownload(bool force);
     void ApplyDownload(const std::vector<TStatusLog> &logs, bool Force);
+    bool LeftOpenPending() const;
+    void CloseLeftOpen();
+    // True when the period left open now waits for upload.
+    bool SettleLeftOpen(const std::vector<TStatusLog> &logs);
     bool TakeOver(const TStatusLogRecord &log); // true when the clock now runs on it
     bool IsUnconfirmed(const TStatusLogRecord &record) const;
 

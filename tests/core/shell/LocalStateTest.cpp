@@ -96,6 +96,53 @@ TEST_F(LocalStateTest, SaveKeepsLongAndUnsentPeriodsInCodePageWithCrLf)
     EXPECT_EQ(state.StatusLogData.size(), 4);
 }
 
+// The open period is the file's last line: EndDate 0, so that a reader of eight fields takes it as a period,
+// and in a ninth field the last moment it was known to run: the moment of writing while the clock runs it,
+// the moment read from the file for one an earlier run left open.
+TEST_F(LocalStateTest, TheOpenPeriodIsTheLastLineWithTheLastMomentItRan)
+{
+    FakeClock clock(QDateTime(QDate(2024, 1, 5), QTime(9, 30, 0)));
+    const QByteArray closedLine = GoodLine(5);
+    const TStatusLogRecord open{
+        0, At(2024, 1, 5, 9, 10, 0), 0, tsWorking, 7, QStringLiteral("Report"), QStringLiteral("Report"), 1};
+    WriteFile("StatusLogData.dat", closedLine + "\r\n");
+    ASSERT_TRUE(state.LoadStatusLogData());
+    state.OpenPeriod = TOpenPeriod{open, 0, true};
+    ASSERT_TRUE(state.SaveStatusLogData());
+    const QByteArray openLine = "<1>0</1><2>2024. 01. 05. 9:10:00</2><3>1899. 12. 30.</3><4>2</4><5>7</5>"
+                                "<6>Report</6><7>Report</7><8>1</8><9>2024. 01. 05. 9:30:00</9>";
+    EXPECT_EQ(ReadFile("StatusLogData.dat"), closedLine + "\r\n" + openLine + "\r\n");
+
+    TStatusLogRecord asEightFields;
+    ASSERT_TRUE(StatusLogRecordFromLine(QString::fromLatin1(openLine), asEightFields));
+    EXPECT_EQ(asEightFields, open);
+
+    clock.AdvanceSeconds(600);
+    TLocalState again(home.path());
+    ASSERT_TRUE(again.LoadStatusLogData());
+    ASSERT_EQ(again.StatusLogData.size(), 1);
+    EXPECT_EQ(again.StatusLogData[0].ID, 5);
+    ASSERT_TRUE(again.OpenPeriod);
+    EXPECT_EQ(again.OpenPeriod->Record, open);
+    EXPECT_EQ(again.OpenPeriod->LastRun, At(2024, 1, 5, 9, 30, 0));
+    EXPECT_FALSE(again.OpenPeriod->RunsHere);
+    ASSERT_TRUE(again.SaveStatusLogData());
+    EXPECT_EQ(ReadFile("StatusLogData.dat"), closedLine + "\r\n" + openLine + "\r\n");
+
+    // Only one period can have been open, and only with its last moment: any other open line is not read,
+    // so that the file is kept aside before it is written over.
+    const QByteArray bad[] = {openLine, openLine.left(openLine.indexOf("<9>"))};
+    for (const QByteArray &line : bad) {
+        WriteFile("StatusLogData.dat", openLine + "\r\n" + closedLine + "\r\n" + line + "\r\n");
+        TLocalState third(home.path());
+        EXPECT_FALSE(third.LoadStatusLogData());
+        EXPECT_EQ(third.StatusLogData.size(), 1);
+        EXPECT_TRUE(third.OpenPeriod);
+        ASSERT_EQ(third.UnreadableFiles().size(), 1u);
+        EXPECT_EQ(third.UnreadableFiles()[0].Reason(), QStringLiteral("line 3 cannot be read"));
+    }
+}
+
 TEST_F(LocalStateTest, LineBreaksInTextsDoNotSplitTheRecord)
 {
     state.StatusLogData = {{0, At(2024, 1, 5, 9, 0, 0), At(2024, 1, 5, 10, 0, 0), tsInterrupt, 0,

@@ -1,8 +1,8 @@
 // Time tracking: the clock's states and the periods they leave behind, stepped with the test clock; what the
 // window draws and offers in its menu; the periods on the wire (local times with their offset, the running
 // one as -1 without an end) and in answers written by hand; against the fake service, refused or failing
-// uploads that lose and double nothing, and downloads that take over the running period and keep the queued
-// ones.
+// uploads that lose and double nothing, downloads that take over the running period and keep the queued
+// ones, and the open period of a program that ended without a word, settled once at the next start.
 
 #include "FakeServiceSuite.h"
 #include "ScriptedTransport.h"
@@ -22,6 +22,10 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -60,6 +64,46 @@ double Seconds(const TStatusLogRecord &r)
 {
     return std::round((r.EndDate - r.StartDate) * 86400.0);
 }
+
+constexpr TDateTime kSecond = 1.0 / 86400.0;
+
+// The same period by its start, status and task (the service keeps whole seconds).
+bool SameStart(const TStatusLogRecord &a, const TStatusLogRecord &b)
+{
+    return a.Status == b.Status && a.TaskID == b.TaskID && std::fabs(a.StartDate - b.StartDate) * 86400 < 1;
+}
+
+// A loopback port bound without listening, so that nothing else takes it: every call to it is refused at
+// once, as when the service cannot be reached.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        fSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fSocket, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            getsockname(fSocket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            ADD_FAILURE() << "cannot bind on the loopback";
+        fPort = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { close(fSocket); }
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+
+    std::unique_ptr<TSystrayCommunicator> Client() const
+    {
+        return std::make_unique<TSystrayCommunicator>(
+            QStringLiteral("anna"), QStringLiteral("s3cret & <pass>"),
+            QStringLiteral("https://127.0.0.1:%1/app/SOAP_systray_client/").arg(fPort), QString());
+    }
+
+private:
+    int fSocket = -1;
+    int fPort = 0;
+};
 
 // One period of a SetStatusLogs request as it went over the wire.
 struct SentLog {
@@ -176,6 +220,13 @@ public:
         TLocalState again(home.path());
         EXPECT_TRUE(again.LoadStatusLogData());
         return again.StatusLogData;
+    }
+
+    std::optional<TOpenPeriod> FileOpenPeriod() const
+    {
+        TLocalState again(home.path());
+        EXPECT_TRUE(again.LoadStatusLogData());
+        return again.OpenPeriod;
     }
 
     void Wait(int seconds) { clock.AdvanceSeconds(seconds); }
@@ -484,6 +535,15 @@ TEST_P(TimeTrackingStates, LeaveTheirPeriods)
         EXPECT_EQ(tt.StatusLogRecord().EndDate, 0);
         EXPECT_EQ(tt.StatusLogRecord().Status, c.Status);
     }
+    // The open period is on disk from its first moment, and only while it runs; so is the minute's record
+    // that it still runs (no writes while the tray sits idle).
+    EXPECT_EQ(tt.SaveOpenPeriodTimer->isActive(), c.Timer != ttStopped);
+    const std::optional<TOpenPeriod> open = FileOpenPeriod();
+    EXPECT_EQ(open.has_value(), c.Timer != ttStopped);
+    if (open) {
+        EXPECT_EQ(open->Record, tt.StatusLogRecord());
+        EXPECT_EQ(open->LastRun, tt.StatusLogRecord().StartDate);
+    }
     // What lasted more than 30 seconds, and what the service does not have yet, is on disk already, as it
     // is in memory.
     StatusLogDataArray kept;
@@ -588,6 +648,7 @@ TEST_F(TimeTrackingTest, UploadsCarryLocalTimesWithTheirOffsetAndTheRunningPerio
         UseService(std::make_unique<TSystrayCommunicator>(GetVelkoSystrayService(false, "x", rio), rio,
                                                           "anna", "pw", QString()));
         state->StatusLogData.clear();
+        state->OpenPeriod.reset(); // nothing left running by the case before
         TTimeTracking &tt = Make();
         tt.NextTaskClick(0);
         Drain();
@@ -822,6 +883,36 @@ public:
         return count;
     }
 
+    // How many periods the service holds, closed or running, with the start, status and task of record.
+    static int Copies(const TStatusLogRecord &record)
+    {
+        const GetStatusLogsResponse answer = Client()->GetStatusLogs(QDate(2000, 1, 1));
+        int count = 0;
+        for (const TStatusLog &log : answer.StatusLogList)
+            count += log.Status == record.Status && log.TaskID == record.TaskID &&
+                     std::fabs(FromQDateTime(log.StartDate) - record.StartDate) * 86400 < 1;
+        return count;
+    }
+
+    // Another computer closes the period on the service.
+    static void CloseElsewhere(const TStatusLogRecord &record, TDateTime end)
+    {
+        TStatusLog log;
+        log.StartDate = ToQDateTime(record.StartDate);
+        log.EndDate = ToQDateTime(end);
+        log.Status = record.Status;
+        log.TaskID = record.TaskID;
+        ASSERT_EQ(Client()->SetStatusLogs({log}).Response.Code, 0);
+    }
+
+    // The program ends without a word (kill -9, power loss): nothing more is written.
+    void Kill()
+    {
+        tracking.reset();
+        worker->Stop();
+        worker.reset();
+    }
+
     // Working on the first task, an interrupt and a morning planning, then stop: three closed periods.
     void ThreePeriods(TTimeTracking &tt)
     {
@@ -1009,7 +1100,9 @@ TEST_F(TimeTrackingServiceTest, AQueuedPeriodGoesOutAfterARestart)
     Drain();
     for (const TStatusLogRecord &r : queued)
         EXPECT_EQ(OnService(r), 1);
-    EXPECT_EQ(state->StatusLogData.size(), 4); // the service's two and ours, each once
+    // The service's two and ours, each once, and the work left running, closed where it was last known to
+    // run.
+    EXPECT_EQ(state->StatusLogData.size(), 5);
     for (const TStatusLogRecord &e : std::as_const(state->StatusLogData))
         EXPECT_TRUE(e.Uploaded);
 }
@@ -1176,6 +1269,220 @@ TEST_F(TimeTrackingServiceTest, APeriodClosedElsewhereIsNeitherClosedHereNorSent
         EXPECT_EQ(here, 1);
         EXPECT_EQ(FileRecords(), state->StatusLogData);
         tracking.reset();
+
+// A period the service never got (unreachable, or its upload refused) is in the file, open, from its first
+// moment, and the minute's tick records that it still runs. When the program ends, the next start with the
+// service sends it once, closed at the last moment the file recorded it running; a start without the service
+// leaves it as it was.
+TEST_F(TimeTrackingServiceTest, APeriodTheServiceNeverGotReachesItOnceAfterTheProgramEnds)
+{
+    struct Case {
+        const char *Name;
+        bool Refused;     // the service refuses the upload; else it cannot be reached
+        bool AwayAtStart; // a start without the service comes between
+        bool Exit;        // the program ends through Exit; else it is killed
+    };
+    const Case cases[] = {
+        {"unreachable, killed", false, false, false},
+        {"unreachable, killed, started again without the service", false, true, false},
+        {"upload refused, killed", true, false, false},
+        {"unreachable, Exit", false, false, true},
+    };
+    const RefusingPort away;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Control("reset");
+        if (c.Refused)
+            Control("response-code", {{"operation", "SetStatusLogs"}, {"code", 5}, {"text", "busy"}});
+        state->StatusLogData.clear();
+        state->OpenPeriod.reset();
+        UseService(c.Refused ? Client() : away.Client());
+        TTimeTracking &tt = Make();
+        selected = 0;
+        tt.StatusChange(1);
+        Drain();
+        const TStatusLogRecord period = tt.StatusLogRecord();
+        ASSERT_FALSE(period.Uploaded);
+        std::optional<TOpenPeriod> open = FileOpenPeriod();
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->Record, period);
+
+        Wait(60);
+        tt.SaveOpenPeriodTimerTimer();
+        Wait(60);
+        tt.SaveOpenPeriodTimerTimer();
+        Wait(25);
+        if (c.Exit)
+            state->SaveOnClose();
+        const TDateTime lastKnown = c.Exit ? Now() : Now() - 25 * kSecond;
+        EXPECT_NEAR((FileOpenPeriod()->LastRun - lastKnown) * 86400, 0, 0.5);
+        Kill();
+
+        if (c.AwayAtStart) {
+            UseService(away.Client());
+            Wait(300);
+            Restart().DownloadStatusLogs(true);
+            Drain();
+            EXPECT_EQ(tracking->TimeTrackingTimerStatus(), ttStopped);
+            open = FileOpenPeriod();
+            ASSERT_TRUE(open);
+            EXPECT_EQ(open->Record, period);
+            EXPECT_NEAR((open->LastRun - lastKnown) * 86400, 0, 0.5);
+            Kill();
+        }
+
+        Control("reset");
+        UseService(Client());
+        Wait(300);
+        Restart().DownloadStatusLogs(false);
+        Drain();
+        TStatusLogRecord closed = period;
+        closed.EndDate = lastKnown;
+        EXPECT_EQ(OnService(closed), 1);
+        EXPECT_EQ(Copies(period), 1);
+        open = FileOpenPeriod();
+        EXPECT_FALSE(open && SameStart(open->Record, period));
+        for (const TStatusLogRecord &r : std::as_const(state->StatusLogData))
+            EXPECT_TRUE(r.Uploaded);
+        Kill();
+    }
+}
+
+// A period the service got while it ran is settled by the first answer after the program ends and starts
+// again (however long ago the last download was): continued from its start when the service shows it running
+// (as any running period is taken over), left alone when the service shows it closed (on another computer),
+// and when work started again here before that answer, sent once, closed at the last moment it was known to
+// run.
+TEST_F(TimeTrackingServiceTest, APeriodTheServiceGotIsContinuedOrSentOnceAfterTheProgramEnds)
+{
+    struct Case {
+        const char *Name;
+        bool Away;            // the service cannot be asked at the start
+        bool WorkStarts;      // work starts again here before the first answer
+        bool ClosedElsewhere; // meanwhile another computer closed the period
+    };
+    const Case cases[] = {
+        {"running there: continued", false, false, false},
+        {"closed elsewhere", false, false, true},
+        {"work started before the answer, closed elsewhere", false, true, true},
+        {"work started while the service was away", true, true, false},
+        {"work started while the service was away, closed elsewhere", true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Control("reset");
+        state->StatusLogData.clear();
+        state->OpenPeriod.reset();
+        UseService(Client());
+        TTimeTracking &first = Make();
+        selected = 0;
+        first.StatusChange(1);
+        Drain();
+        const TStatusLogRecord period = first.StatusLogRecord();
+        ASSERT_TRUE(period.Uploaded);
+        Wait(60);
+        first.SaveOpenPeriodTimerTimer();
+        const TDateTime lastKnown = Now();
+        Wait(40);
+        Kill();
+
+        const TDateTime elsewhere = Now() + 200 * kSecond;
+        if (c.Away)
+            Control("refuse-login");
+        else if (c.ClosedElsewhere)
+            CloseElsewhere(period, elsewhere);
+        config->SetLastStatusLogDownload(Now() + 2); // on a later day than the period's start
+        UseService(Client());
+        TTimeTracking &second = Restart();
+        second.DownloadStatusLogs(false);
+        if (c.WorkStarts) {
+            selected = 2;
+            second.StatusChange(1); // its upload is posted before the download is answered
+        }
+        Drain();
+        if (c.Away) {
+            Control("reset"); // the service is back, without the period running
+            if (c.ClosedElsewhere)
+                CloseElsewhere(period, elsewhere);
+            second.DownloadStatusLogs(false);
+            Drain();
+            second.UploadStatusLogTimerTimer(); // the retry of the refused upload
+            Drain();
+        }
+
+        const bool continued = !c.WorkStarts && !c.ClosedElsewhere;
+        EXPECT_EQ(second.TimeTrackingTimerStatus() == ttRunning &&
+                      SameStart(second.StatusLogRecord(), period),
+                  continued);
+        if (continued) {
+            EXPECT_TRUE(SameStart(FileOpenPeriod()->Record, period));
+            Wait(30);
+            second.ModifyStatusClick();
+            Drain();
+        }
+        TStatusLogRecord closed = period;
+        closed.EndDate = continued ? Now() : c.ClosedElsewhere ? elsewhere : lastKnown;
+        EXPECT_EQ(OnService(closed), 1);
+        EXPECT_EQ(Copies(period), 1);
+        for (const TStatusLogRecord &r : std::as_const(state->StatusLogData))
+            EXPECT_TRUE(r.Uploaded);
+        Kill();
+    }
+}
+
+// A period the service shows running that the clock cannot take over yet (today's list lacks its task) waits,
+// open in the file: it is continued once the list has the task, or, when other work starts first, closed at
+// the last moment it was known to run and sent once.
+TEST_F(TimeTrackingServiceTest, APeriodRunningThereThatNothingHereRunsWaitsForItsTurn)
+{
+    for (const bool workStarts : {false, true}) {
+        SCOPED_TRACE(workStarts ? "other work starts" : "the list gets its task");
+        Control("reset");
+        state->StatusLogData.clear();
+        state->OpenPeriod.reset();
+        Load(today, AnnasTasks());
+        UseService(Client());
+        TTimeTracking &first = Make();
+        selected = 0;
+        first.StatusChange(1);
+        Drain();
+        const TStatusLogRecord period = first.StatusLogRecord();
+        Wait(60);
+        first.SaveOpenPeriodTimerTimer();
+        const TDateTime lastKnown = Now();
+        Wait(40);
+        Kill();
+
+        Load(today, {Task(103, "Budget review")});
+        selected = -1;
+        UseService(Client());
+        TTimeTracking &second = Restart();
+        second.DownloadStatusLogs(false);
+        Drain();
+        EXPECT_EQ(second.TimeTrackingTimerStatus(), ttStopped);
+        const std::optional<TOpenPeriod> open = FileOpenPeriod();
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->Record, period);
+        EXPECT_EQ(Copies(period), 1);
+
+        if (workStarts) {
+            selected = 0;
+            second.StatusChange(1);
+        } else {
+            Load(today, AnnasTasks());
+        }
+        second.DownloadStatusLogs(false);
+        Drain();
+        EXPECT_EQ(second.TimeTrackingTimerStatus() == ttRunning &&
+                      SameStart(second.StatusLogRecord(), period),
+                  !workStarts);
+        if (workStarts) {
+            TStatusLogRecord closed = period;
+            closed.EndDate = lastKnown;
+            EXPECT_EQ(OnService(closed), 1);
+        }
+        EXPECT_EQ(Copies(period), 1);
+        Kill();
     }
 }
 
