@@ -1269,6 +1269,8 @@ TEST_F(TimeTrackingServiceTest, APeriodClosedElsewhereIsNeitherClosedHereNorSent
         EXPECT_EQ(here, 1);
         EXPECT_EQ(FileRecords(), state->StatusLogData);
         tracking.reset();
+    }
+}
 
 // A period the service never got (unreachable, or its upload refused) is in the file, open, from its first
 // moment, and the minute's tick records that it still runs. When the program ends, the next start with the
