@@ -56,6 +56,16 @@ QString Kinds(const QList<SeenDialog> &seen)
     return kinds.join(" / ");
 }
 
+// The confirmation windows open now.
+QList<QDialog *> VisibleConfirmations()
+{
+    QList<QDialog *> open;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && QByteArray(widget->metaObject()->className()) == "TConfirmationForm")
+            open.append(qobject_cast<QDialog *>(widget));
+    return open;
+}
+
 } // namespace
 
 class MainFormTest : public QObject {
@@ -342,11 +352,7 @@ private slots:
         QElapsedTimer shown;
         QTimer reader;
         connect(&reader, &QTimer::timeout, [&] {
-            QList<QDialog *> open;
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (widget->isVisible() &&
-                    QByteArray(widget->metaObject()->className()) == "TConfirmationForm")
-                    open.append(qobject_cast<QDialog *>(widget));
+            const QList<QDialog *> open = VisibleConfirmations();
             most = std::max(most, int(open.size()));
             if (!notice && !open.isEmpty()) {
                 notice = open.first();
@@ -378,11 +384,7 @@ private slots:
         QElapsedTimer shown;
         QTimer reader;
         connect(&reader, &QTimer::timeout, [&] {
-            QList<QDialog *> open;
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (widget->isVisible() &&
-                    QByteArray(widget->metaObject()->className()) == "TConfirmationForm")
-                    open.append(qobject_cast<QDialog *>(widget));
+            const QList<QDialog *> open = VisibleConfirmations();
             most = std::max(most, int(open.size()));
             if (!checked && !open.isEmpty()) {
                 checked = true;
