@@ -710,10 +710,6 @@
         <translation>Állapot</translation>
     </message>
     <message>
-        <source>Start or stop time tracking</source>
-        <translation>Időkövetés indítása vagy leállítása</translation>
-    </message>
-    <message>
         <source>Start</source>
         <translation>Indítás</translation>
     </message>
@@ -768,6 +764,18 @@
     <message>
         <source>Time-tracking periods the service sent that cannot be read were left out:</source>
         <translation>A szolgáltatás által küldött, nem olvasható időkövetési időszakok kimaradtak:</translation>
+    </message>
+    <message>
+        <source>working</source>
+        <translation>folyamatban</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>szünetel</translation>
+    </message>
+    <message>
+        <source>work time today / in all: %1</source>
+        <translation>munkaidő ma / összesen: %1</translation>
     </message>
 </context>
 <context>

@@ -378,7 +378,7 @@
     </message>
     <message>
         <source>Check interval (min):</source>
-        <translation>Interval de verificare (min):</translation>
+        <translation>Interval verificare (min):</translation>
     </message>
     <message>
         <source>Alert before (min)</source>
@@ -490,7 +490,7 @@
     </message>
     <message>
         <source>Fade in / out on show window</source>
-        <translation>Apariția și dispariția treptată a ferestrelor</translation>
+        <translation>Ferestre care apar și dispar treptat</translation>
     </message>
     <message>
         <source>Time tracking enabled</source>
@@ -514,7 +514,7 @@
     </message>
     <message>
         <source>Username:</source>
-        <translation>Nume de utilizator:</translation>
+        <translation>Utilizator:</translation>
     </message>
     <message>
         <source>Password</source>
@@ -710,10 +710,6 @@
         <translation>Stare</translation>
     </message>
     <message>
-        <source>Start or stop time tracking</source>
-        <translation>Pornește sau oprește urmărirea timpului</translation>
-    </message>
-    <message>
         <source>Start</source>
         <translation>Pornește</translation>
     </message>
@@ -768,6 +764,18 @@
     <message>
         <source>Time-tracking periods the service sent that cannot be read were left out:</source>
         <translation>Perioadele de urmărire a timpului trimise de serviciu care nu pot fi citite au fost omise:</translation>
+    </message>
+    <message>
+        <source>working</source>
+        <translation>în lucru</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>în pauză</translation>
+    </message>
+    <message>
+        <source>work time today / in all: %1</source>
+        <translation>timp de lucru azi / în total: %1</translation>
     </message>
 </context>
 <context>

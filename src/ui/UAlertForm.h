@@ -33,10 +33,8 @@ public:
     QLabel *LaCountDown;
     QWidget *PaHeaderRight;
     QLabel *LaTime;
-    QLabel *IMStayOnTop_off;
-    QLabel *IMStayOnTop_on;
-    QLabel *IMCompactView_off;
-    QLabel *IMCompactView_on;
+    TPictureButton *IMStayOnTop;   // checked: the window stays on top
+    TPictureButton *IMCompactView; // checked: the compact view
     QTimer *ClockTimer;
     QTimer *ClockTimer_Compact;
 
@@ -54,7 +52,8 @@ private:
     void CreateHeader();
     // The title and the countdown side by side, after the title's text changed.
     void LayoutHeader();
-    QLabel *HeaderPicture(const QPixmap &picture, int x, const QString &name, const QString &hint);
+    TPictureButton *HeaderToggle(QPixmap (*Picture)(bool On), int x, const QString &name, const QString &hint);
+    void ShowValue(QLabel *Label, const QString &Text);
     void FormShow() override;
     void FormActivate() override;
     void FormClose();
