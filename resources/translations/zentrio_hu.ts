@@ -90,6 +90,26 @@
         <source>Compact view</source>
         <translation>Tömör nézet</translation>
     </message>
+    <message>
+        <source>due soon</source>
+        <translation>hamarosan esedékes</translation>
+    </message>
+    <message>
+        <source>in progress</source>
+        <translation>folyamatban</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>lejárt</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>kész</translation>
+    </message>
+    <message>
+        <source>Done tasks</source>
+        <translation>Elvégzett feladatok</translation>
+    </message>
 </context>
 <context>
     <name>TCloseMark</name>

@@ -90,6 +90,26 @@
         <source>Compact view</source>
         <translation>Vizualizare compactă</translation>
     </message>
+    <message>
+        <source>due soon</source>
+        <translation>scadent în curând</translation>
+    </message>
+    <message>
+        <source>in progress</source>
+        <translation>în desfășurare</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>expirat</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>finalizat</translation>
+    </message>
+    <message>
+        <source>Done tasks</source>
+        <translation>Sarcini finalizate</translation>
+    </message>
 </context>
 <context>
     <name>TCloseMark</name>

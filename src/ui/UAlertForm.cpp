@@ -356,12 +356,39 @@ void TAlertForm::BuildLines()
     for (const QString &line : fLines) {
         auto *item = new QListWidgetItem(AlertLineText(line), ui->LbAlerts);
         item->setToolTip(item->text());
+        item->setData(Qt::AccessibleTextRole, LineName(line));
         item->setData(Qt::UserRole, line);
         item->setSizeHint(QSize(0, LineHeight));
     }
     if (built.Alert)
         fHost.SetSystrayState(ssAlertEvent);
     ui->LbAlerts->setFocus();
+}
+
+// What the line's icon and colour show is said after its text.
+QString TAlertForm::LineName(const QString &Line)
+{
+    QString state;
+    switch (AlertLineMarker(Line)) {
+    case TAlertMarker::Alert:
+        state = tr("due soon");
+        break;
+    case TAlertMarker::Progress:
+        state = tr("in progress");
+        break;
+    case TAlertMarker::Old:
+        state = tr("passed");
+        break;
+    case TAlertMarker::Done:
+        state = tr("done");
+        break;
+    case TAlertMarker::Separator:
+        return tr("Done tasks");
+    default:
+        break;
+    }
+    const QString text = AlertLineText(Line);
+    return state.isEmpty() ? text : text + QStringLiteral(", ") + state;
 }
 
 const TVelkoTask *TAlertForm::LineTask(int Row) const

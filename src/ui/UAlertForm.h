@@ -60,6 +60,7 @@ private:
     // The applying half of a reload.
     void ApplyLoaded(const TTaskListFetch &Fetched);
     void BuildLines();
+    static QString LineName(const QString &Line);
     void SetStayOnTop(bool Value);
     void SetCompactView(bool Value);
     // Keeps the window where it is while the view changes.

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -152,6 +153,16 @@ QStringList ButtonsPressedByReturn(QWidget *Window)
     return pressed;
 }
 
+// Whether any pixel of Picture has Colour.
+bool Holds(const QImage &Picture, const QColor &Colour)
+{
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x)
+            if (Picture.pixelColor(x, y) == Colour)
+                return true;
+    return false;
+}
+
 // A translation 40 % longer than the English text of the login window, as other languages tend to be. The
 // words are lengthened before a final colon, which stays last.
 class LongerLoginTexts : public QTranslator {
@@ -261,9 +272,21 @@ private slots:
             shown = made.get();
         }
         QVERIFY(QTest::qWaitForWindowExposed(shown));
-        if (auto *list = shown->findChild<QListWidget *>("ClbLogList"))
-            QTRY_VERIFY(list->count() > 0); // the lines are named too
+        for (const char *lines : {"ClbLogList", "ClbTodaysList", "LbAlerts"})
+            if (auto *list = shown->findChild<QListWidget *>(lines))
+                QTRY_VERIFY(list->count() > 0); // the lines are named too
         Screenshot(shown, "accessibility-" + QString(window).replace(' ', '-'));
+        // The other face of a window, for the pictures: the second page of the settings, the compact alerts.
+        if (auto *pages = shown->findChild<QTabBar *>("DtsSettings")) {
+            pages->setCurrentIndex(1);
+            Screenshot(shown, "accessibility-settings-communication");
+            pages->setCurrentIndex(0);
+        }
+        if (auto *compact = shown->findChild<QAbstractButton *>("IMCompactView")) {
+            compact->click();
+            Screenshot(shown, "accessibility-alerts-compact");
+            compact->click();
+        }
 
         const QStringList unnamed = UnnamedControls(shown);
         QVERIFY2(unnamed.isEmpty(), qPrintable("controls without a name:\n  " + unnamed.join("\n  ")));
@@ -341,11 +364,13 @@ private slots:
         QCOMPARE(name("ChbShowPassword"), QString("Show password"));
         QCOMPARE(form.findChild<QLabel *>("LaUsername")->buddy(), form.findChild<QWidget *>("EdUsername"));
 
-        // Enter on a link that has the focus opens its page and keeps the window open.
+        // A link that Tab reached is outlined; Enter on it opens its page and keeps the window open.
         QStringList opened;
         SetOpenUrlFunction([&opened](const QString &url) { opened.append(url); });
         auto *help = form.findChild<QLabel *>("AlHelp");
+        QVERIFY(!Holds(help->grab().toImage(), clFocusMark));
         help->setFocus(Qt::TabFocusReason);
+        QVERIFY(Holds(help->grab().toImage(), clFocusMark));
         QTest::keyClick(help, Qt::Key_Return);
         SetOpenUrlFunction([](const QString &) {});
         QCOMPARE(opened, QStringList({TUserLoginForm::ServicePageUrl("systray_help")}));

@@ -90,6 +90,12 @@ private slots:
         TAlertForm &window = ShowWindow();
         QCOMPARE(Calls(before), QStringList({"GetUserID", "GetTimedTasks"}));
         QCOMPARE(Lines(), QStringList({"<*PRG*>Deadline only", "<*OLD*>Started", "<*ALR*>Team meeting"}));
+        // A screen reader hears the whole line and the state its icon shows.
+        QAccessibleTableInterface *rows = QAccessible::queryAccessibleInterface(List())->tableInterface();
+        for (const auto &[row, state] : {std::pair{0, ", in progress"}, {1, ", passed"}, {2, ", due soon"}}) {
+            QCOMPARE(rows->cellAt(row, 0)->text(QAccessible::Name), List()->item(row)->text() + state);
+            QCOMPARE(List()->item(row)->toolTip(), List()->item(row)->text());
+        }
         QVERIFY(fSignedIn->Shell().LocalState()->VisitedAlertIDList.contains("201"));
         QCOMPARE(fSignedIn->Shell().SystrayState(), ssAlertEvent);
         QCOMPARE(List()->visualItemRect(List()->item(1)).height(), 20);
@@ -245,6 +251,7 @@ private slots:
         QVERIFY(window.isVisible());
 
         window.IMStayOnTop->setFocus(Qt::TabFocusReason);
+        QCOMPARE(window.IMStayOnTop->grab().toImage().pixelColor(0, 0), clFocusMark); // the focus shows
         QTest::keyClick(window.IMStayOnTop, Qt::Key_Space);
         QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(!fSignedIn->Shell().Config()->AlertFormStayOnTop());

@@ -174,6 +174,13 @@ private slots:
         QTRY_COMPARE(window.windowOpacity(), 1.0);
         QVERIFY(!Drawn(RowPicture(0), 380, 460));
         window.grab().save(ZN_SCREENSHOT_DIR "/todays-list.png");
+        // The current row is outlined, the separator too: it is a stop of the keyboard as well.
+        for (const int row : {0, 1}) {
+            List()->setCurrentRow(row);
+            QTest::qWait(20);
+            QCOMPARE(RowPicture(row).pixelColor(List()->visualItemRect(List()->item(row)).width() - 1, 10),
+                     clFocusMark);
+        }
     }
 
     // With time tracking: work times are fetched and drawn, the periods are fetched, and the period that
