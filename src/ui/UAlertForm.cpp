@@ -34,7 +34,6 @@ constexpr int LineHeight = 20;
 constexpr int IconColumnWidth = 17; // a press left of this toggles the task
 constexpr int ClockTimerMs = 1000;
 
-
 QPixmap Transparent(int size)
 {
     QPixmap picture(size, size);
@@ -180,8 +179,9 @@ public:
             const int left = rect.left() + (marker == TAlertMarker::Alert ? 20 : 19);
             const QRect text(left, rect.top() + 2, rect.right() - left, rect.height() - 2);
             // A line that does not fit ends with an ellipsis; its item's tooltip holds all of it.
-            painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                              QFontMetrics(font).elidedText(AlertLineText(line), Qt::ElideRight, text.width()));
+            painter->drawText(
+                text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                QFontMetrics(font).elidedText(AlertLineText(line), Qt::ElideRight, text.width()));
         }
         painter->restore();
     }
@@ -277,8 +277,7 @@ void TAlertForm::CreateHeader()
     ShowValue(LaTime, QString());
 
     IMStayOnTop = HeaderToggle(StayOnTopPicture, 77, QStringLiteral("IMStayOnTop"), tr("Stay on top"));
-    IMCompactView =
-        HeaderToggle(CompactViewPicture, 92, QStringLiteral("IMCompactView"), tr("Compact view"));
+    IMCompactView = HeaderToggle(CompactViewPicture, 92, QStringLiteral("IMCompactView"), tr("Compact view"));
     connect(IMStayOnTop, &QAbstractButton::clicked, this, &TAlertForm::SetStayOnTop);
     connect(IMCompactView, &QAbstractButton::clicked, this, &TAlertForm::StorePositionAndSetCompactView);
     ImClose->setAccessibleName(tr("Close"));
@@ -467,7 +466,8 @@ void TAlertForm::SetCompactView(bool Value)
         button->setVisible(!Value);
     SetFormTitle(QStringLiteral("  ") + (Value ? ShortTime() : tr("Alerts")));
     LaFormTitle->setToolTip(Value ? LaTime->toolTip() : QString());
-    LaFormTitle->setAccessibleName(Value ? LaTime->toolTip() + QStringLiteral(": ") + ShortTime() : QString());
+    LaFormTitle->setAccessibleName(Value ? LaTime->toolTip() + QStringLiteral(": ") + ShortTime()
+                                         : QString());
     LaTime->setVisible(!Value);
     LayoutHeader();
 

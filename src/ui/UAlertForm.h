@@ -52,7 +52,8 @@ private:
     void CreateHeader();
     // The title and the countdown side by side, after the title's text changed.
     void LayoutHeader();
-    TPictureButton *HeaderToggle(QPixmap (*Picture)(bool On), int x, const QString &name, const QString &hint);
+    TPictureButton *HeaderToggle(QPixmap (*Picture)(bool On), int x, const QString &name,
+                                 const QString &hint);
     void ShowValue(QLabel *Label, const QString &Text);
     void FormShow() override;
     void FormActivate() override;

@@ -5,6 +5,7 @@
 #include "UTaskBar.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -328,8 +329,9 @@ void TFramedForm::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if ((fOptions & foFade) && enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        // A list or a field has done its own part with the key already.
-        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled())
+        // A list or a field has done its own part with the key already; a check box is ticked with Space.
+        auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+        if (button && button->isEnabled() && !qobject_cast<QCheckBox *>(button))
             button->click();
         return;
     }

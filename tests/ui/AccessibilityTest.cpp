@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -88,7 +89,8 @@ QStringList FaintTexts(QWidget *Window)
         const QColor text = label->palette().color(QPalette::WindowText);
         const double ratio = std::min(Contrast(text, clWindowGrey), Contrast(text, clPanelGround));
         if (ratio < 4.5)
-            faint.append(QStringLiteral("%1: %2, %3").arg(label->objectName(), text.name()).arg(ratio, 0, 'f', 2));
+            faint.append(
+                QStringLiteral("%1: %2, %3").arg(label->objectName(), text.name()).arg(ratio, 0, 'f', 2));
     }
     return faint;
 }
@@ -105,7 +107,8 @@ int NeededWidth(QWidget *Control)
             return 0;
         if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
             return label->sizeHint().width();
-        return metrics.horizontalAdvance(label->text().trimmed()) + label->width() - label->contentsRect().width();
+        return metrics.horizontalAdvance(label->text().trimmed()) + label->width() -
+               label->contentsRect().width();
     }
     if (auto *button = qobject_cast<QAbstractButton *>(Control)) {
         if (button->text().trimmed().isEmpty())
@@ -125,7 +128,10 @@ QStringList CutTexts(QWidget *Window)
     for (QWidget *control : Window->findChildren<QWidget *>()) {
         const int needed = NeededWidth(control); // hidden ones too: another page, another state
         if (needed > control->width())
-            cut.append(QStringLiteral("%1: needs %2, has %3").arg(control->objectName()).arg(needed).arg(control->width()));
+            cut.append(QStringLiteral("%1: needs %2, has %3")
+                           .arg(control->objectName())
+                           .arg(needed)
+                           .arg(control->width()));
     }
     return cut;
 }
@@ -137,9 +143,8 @@ QStringList ButtonsPressedByReturn(QWidget *Window)
     QStringList pressed;
     std::vector<QMetaObject::Connection> spies;
     for (QAbstractButton *button : Window->findChildren<QAbstractButton *>())
-        spies.push_back(QObject::connect(button, &QAbstractButton::clicked, Window, [&pressed, button] {
-            pressed.append(button->objectName());
-        }));
+        spies.push_back(QObject::connect(button, &QAbstractButton::clicked, Window,
+                                         [&pressed, button] { pressed.append(button->objectName()); }));
     for (const QString &name : TabChain(Window)) {
         auto *control = Window->findChild<QWidget *>(name);
         if (!control || qobject_cast<QAbstractButton *>(control) || !TakesInput(control))
@@ -302,6 +307,14 @@ private slots:
             const QStringList pressed = ButtonsPressedByReturn(shown);
             QVERIFY2(pressed.isEmpty(), qPrintable("Return pressed: " + pressed.join(", ")));
             QVERIFY(shown->isVisible());
+            // Return on a button that has the focus presses it.
+            if (auto *refresh = shown->findChild<QPushButton *>("BuRefresh")) {
+                QSignalSpy pressedRefresh(refresh, &QAbstractButton::clicked);
+                refresh->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(refresh, Qt::Key_Return);
+                QCOMPARE(pressedRefresh.size(), 1);
+                QTRY_VERIFY(refresh->isEnabled()); // its check has come back
+            }
         }
 
         if (escapeLeaves) {
@@ -496,11 +509,17 @@ private slots:
             {"window title", clTitleGrey, {clWindowGrey}, 4.5},
             {"group captions, links", clAccentOrange, {clWindowGrey}, 4.5},
             {"close mark, a toggle that is on", clAccentOrange, {clWindowGrey}, 3.0},
-            {"quiet texts and pictures", clQuietGrey, {clWindowGrey, clListWhite, clHighlightGrey, clPanelGround}, 4.5},
+            {"quiet texts and pictures",
+             clQuietGrey,
+             {clWindowGrey, clListWhite, clHighlightGrey, clPanelGround},
+             4.5},
             {"separator row title", clQuietGrey, {clSeparatorRow}, 4.5},
             {"menu items", clMenuTextGrey, {clHighlightGrey, clListWhite}, 4.5},
             {"list rows", Qt::black, {clListWhite, clHighlightGrey}, 4.5},
-            {"focus and selection mark", clFocusMark, {clListWhite, clHighlightGrey, clSeparatorRow, clWindowGrey}, 3.0},
+            {"focus and selection mark",
+             clFocusMark,
+             {clListWhite, clHighlightGrey, clSeparatorRow, clWindowGrey},
+             3.0},
             {"tomorrow's alerts", clDarkGreyText, {clListWhite, clHighlightGrey}, 4.5},
             {"a task in progress", clProgressGreen, {clListWhite, clHighlightGrey}, 4.5},
             {"an end within the minute", clCountDownRed, {clWindowGrey}, 4.5},
@@ -511,7 +530,8 @@ private slots:
         for (const auto &use : uses)
             for (const QColor &ground : use.grounds)
                 if (Contrast(use.colour, ground) < use.least)
-                    faint.append(QStringLiteral("%1: %2 on %3, %4").arg(use.what, use.colour.name(), ground.name())
+                    faint.append(QStringLiteral("%1: %2 on %3, %4")
+                                     .arg(use.what, use.colour.name(), ground.name())
                                      .arg(Contrast(use.colour, ground), 0, 'f', 2));
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join("\n")));
         // The measure itself: black on white is 21:1, a colour on itself 1:1.

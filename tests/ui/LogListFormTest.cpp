@@ -271,7 +271,8 @@ private slots:
         before = RequestCount();
         QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
         QTRY_COMPARE(Calls(before), QStringList({"DeleteReadLogs", "GetUserID", "GetLogs(false)"}));
-        fSignedIn->Shell().ServiceWorker()->Wait([](TSystrayCommunicator &) {}); // the log check's outcome applied
+        fSignedIn->Shell().ServiceWorker()->Wait(
+            [](TSystrayCommunicator &) {}); // the log check's outcome applied
 
         QCOMPARE(int(fSignedIn->Shell().SystrayState()), state);
         QCOMPARE(fSignedIn->Shell().Tray().Icon()->toolTip() == greyHint, state == ssGrayLogEvent);

@@ -218,8 +218,9 @@ private slots:
         // A screen reader hears what the rows draw beside their titles, and the button by its caption.
         QCOMPARE(RowName(0), QString("Quarterly report, working, work time today / in all: 00:10 / 01:00"));
         QCOMPARE(RowName(3), List()->item(3)->text());
-        QCOMPARE(QAccessible::queryAccessibleInterface(Button(window, "BuModifyStatus"))->text(QAccessible::Name),
-                 QString("Stop"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(Button(window, "BuModifyStatus"))->text(QAccessible::Name),
+            QString("Stop"));
         // Return on a row opens its task; the period runs on.
         List()->setCurrentRow(0);
         List()->setFocus();
