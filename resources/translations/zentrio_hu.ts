@@ -90,6 +90,26 @@
         <source>Compact view</source>
         <translation>Tömör nézet</translation>
     </message>
+    <message>
+        <source>due soon</source>
+        <translation>hamarosan esedékes</translation>
+    </message>
+    <message>
+        <source>in progress</source>
+        <translation>folyamatban</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>lejárt</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>kész</translation>
+    </message>
+    <message>
+        <source>Done tasks</source>
+        <translation>Elvégzett feladatok</translation>
+    </message>
 </context>
 <context>
     <name>TCloseMark</name>
@@ -710,10 +730,6 @@
         <translation>Állapot</translation>
     </message>
     <message>
-        <source>Start or stop time tracking</source>
-        <translation>Időkövetés indítása vagy leállítása</translation>
-    </message>
-    <message>
         <source>Start</source>
         <translation>Indítás</translation>
     </message>
@@ -768,6 +784,18 @@
     <message>
         <source>Time-tracking periods the service sent that cannot be read were left out:</source>
         <translation>A szolgáltatás által küldött, nem olvasható időkövetési időszakok kimaradtak:</translation>
+    </message>
+    <message>
+        <source>working</source>
+        <translation>folyamatban</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>szünetel</translation>
+    </message>
+    <message>
+        <source>work time today / in all: %1</source>
+        <translation>munkaidő ma / összesen: %1</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,26 @@
         <source>Compact view</source>
         <translation>Vizualizare compactă</translation>
     </message>
+    <message>
+        <source>due soon</source>
+        <translation>scadent în curând</translation>
+    </message>
+    <message>
+        <source>in progress</source>
+        <translation>în desfășurare</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>expirat</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>finalizat</translation>
+    </message>
+    <message>
+        <source>Done tasks</source>
+        <translation>Sarcini finalizate</translation>
+    </message>
 </context>
 <context>
     <name>TCloseMark</name>
@@ -378,7 +398,7 @@
     </message>
     <message>
         <source>Check interval (min):</source>
-        <translation>Interval de verificare (min):</translation>
+        <translation>Interval verificare (min):</translation>
     </message>
     <message>
         <source>Alert before (min)</source>
@@ -490,7 +510,7 @@
     </message>
     <message>
         <source>Fade in / out on show window</source>
-        <translation>Apariția și dispariția treptată a ferestrelor</translation>
+        <translation>Ferestre care apar și dispar treptat</translation>
     </message>
     <message>
         <source>Time tracking enabled</source>
@@ -514,7 +534,7 @@
     </message>
     <message>
         <source>Username:</source>
-        <translation>Nume de utilizator:</translation>
+        <translation>Utilizator:</translation>
     </message>
     <message>
         <source>Password</source>
@@ -710,10 +730,6 @@
         <translation>Stare</translation>
     </message>
     <message>
-        <source>Start or stop time tracking</source>
-        <translation>Pornește sau oprește urmărirea timpului</translation>
-    </message>
-    <message>
         <source>Start</source>
         <translation>Pornește</translation>
     </message>
@@ -768,6 +784,18 @@
     <message>
         <source>Time-tracking periods the service sent that cannot be read were left out:</source>
         <translation>Perioadele de urmărire a timpului trimise de serviciu care nu pot fi citite au fost omise:</translation>
+    </message>
+    <message>
+        <source>working</source>
+        <translation>în lucru</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>în pauză</translation>
+    </message>
+    <message>
+        <source>work time today / in all: %1</source>
+        <translation>timp de lucru azi / în total: %1</translation>
     </message>
 </context>
 <context>

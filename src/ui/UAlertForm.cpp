@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -32,12 +33,6 @@ constexpr int AlertFolderID = 2;
 constexpr int LineHeight = 20;
 constexpr int IconColumnWidth = 17; // a press left of this toggles the task
 constexpr int ClockTimerMs = 1000;
-
-constexpr QColor clSilver(192, 192, 192);
-constexpr QColor clDarkGreyText(68, 68, 68);
-constexpr QColor clProgressGreen(0, 128, 0);
-constexpr QColor clCountDownRed(255, 0, 0);
-constexpr QColor clCountDownGreen(81, 162, 79);
 
 QPixmap Transparent(int size)
 {
@@ -66,12 +61,12 @@ QPixmap DrawStateIcon(TAlertMarker Marker)
         p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
         break;
     case TAlertMarker::Done: // a tick
-        p.setPen(QPen(clSilver, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(clQuietGrey, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
         break;
     default: // a neutral dot
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(150, 150, 150));
+        p.setBrush(clQuietGrey);
         p.drawEllipse(QRectF(5, 5, 6, 6));
         break;
     }
@@ -98,7 +93,7 @@ const QPixmap &StateIcon(TAlertMarker Marker)
 
 QColor HeaderPictureColour(bool On)
 {
-    return On ? clAccentOrange : QColor(150, 150, 150);
+    return On ? clAccentOrange : clQuietGrey;
 }
 
 // 11 x 11: a pin.
@@ -130,14 +125,14 @@ QColor CountDownQColor(TCountDownColour Colour)
     switch (Colour) {
     case TCountDownColour::Red:
         return clCountDownRed;
-    case TCountDownColour::HighlightGrey:
-        return clHighlightGrey;
+    case TCountDownColour::HighlightGrey: // a start within the minute stands out from one further away
+        return clTitleGrey;
     case TCountDownColour::Green:
         return clCountDownGreen;
     case TCountDownColour::Silver:
         break;
     }
-    return clSilver;
+    return clQuietGrey;
 }
 
 void SetTextColour(QLabel *label, const QColor &colour)
@@ -167,10 +162,12 @@ public:
         const TAlertMarker marker = AlertLineMarker(line);
         const QRect rect = option.rect;
         painter->save();
-        painter->fillRect(rect, marker != TAlertMarker::Separator && Highlighted(option) ? clHighlightGrey
-                                                                                         : QColor(Qt::white));
+        const bool highlighted = marker != TAlertMarker::Separator && Highlighted(option);
+        painter->fillRect(rect, highlighted ? clHighlightGrey : clListWhite);
+        if (highlighted)
+            DrawFocusMark(painter, rect);
         if (marker == TAlertMarker::Separator) {
-            painter->setPen(QPen(clSilver, 1, Qt::DotLine));
+            painter->setPen(QPen(clQuietGrey, 1, Qt::DotLine));
             painter->drawLine(rect.left() + 5, rect.top() + 10, rect.left() + rect.width() - 5,
                               rect.top() + 10);
         } else {
@@ -180,8 +177,11 @@ public:
             painter->setFont(font);
             painter->setPen(TextColour(marker));
             const int left = rect.left() + (marker == TAlertMarker::Alert ? 20 : 19);
-            painter->drawText(QRect(left, rect.top() + 2, rect.right() - left, rect.height() - 2),
-                              Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, AlertLineText(line));
+            const QRect text(left, rect.top() + 2, rect.right() - left, rect.height() - 2);
+            // A line that does not fit ends with an ellipsis; its item's tooltip holds all of it.
+            painter->drawText(
+                text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                QFontMetrics(font).elidedText(AlertLineText(line), Qt::ElideRight, text.width()));
         }
         painter->restore();
     }
@@ -206,7 +206,7 @@ private:
             return clProgressGreen;
         case TAlertMarker::Old:
         case TAlertMarker::Done:
-            return clSilver;
+            return clQuietGrey;
         default:
             return Qt::black;
         }
@@ -241,6 +241,7 @@ TAlertForm::TAlertForm(TWindowHost &Host, QWidget *parent)
     connect(list, &QListWidget::itemPressed, this, &TAlertForm::LbAlertsMouseDown);
     connect(list, &QListWidget::itemDoubleClicked, this, &TAlertForm::BuJumpToClick);
     connect(ui->BuJumpTo, &QPushButton::clicked, this, &TAlertForm::BuJumpToClick);
+    OpenOnReturn(list, [this] { BuJumpToClick(); });
     connect(ui->BuRefresh, &QPushButton::clicked, this, &TAlertForm::BuRefreshClick);
     connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
 
@@ -257,53 +258,53 @@ void TAlertForm::CreateHeader()
 
     LaCountDown = new QLabel(PaHeader);
     LaCountDown->setObjectName(QStringLiteral("LaCountDown"));
-    LaCountDown->setAccessibleName(tr("Next moment"));
     LaCountDown->setToolTip(tr("Next moment"));
     LaCountDown->setFont(PixelFont(QStringLiteral("Arial"), 15, true));
     LaCountDown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    SetTextColour(LaCountDown, clSilver);
+    SetTextColour(LaCountDown, clQuietGrey);
+    ShowValue(LaCountDown, QString());
 
     PaHeaderRight = new QWidget(PaHeader);
     PaHeaderRight->setObjectName(QStringLiteral("PaHeaderRight"));
     LaTime = new QLabel(PaHeaderRight);
     LaTime->setObjectName(QStringLiteral("LaTime"));
-    LaTime->setAccessibleName(tr("Current time"));
     LaTime->setToolTip(tr("Current time"));
     // Right-aligned at 66, with room for a long time format and the two leading blanks of a showing.
     LaTime->setGeometry(0, 6, 66, 16);
     LaTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LaTime->setFont(PixelFont(QStringLiteral("Arial"), 13));
-    SetTextColour(LaTime, clSilver);
+    SetTextColour(LaTime, clQuietGrey);
+    ShowValue(LaTime, QString());
 
-    IMStayOnTop_off =
-        HeaderPicture(StayOnTopPicture(false), 77, QStringLiteral("IMStayOnTop_off"), tr("Stay on top"));
-    IMStayOnTop_on =
-        HeaderPicture(StayOnTopPicture(true), 77, QStringLiteral("IMStayOnTop_on"), tr("Stay on top"));
-    IMCompactView_off =
-        HeaderPicture(CompactViewPicture(false), 92, QStringLiteral("IMCompactView_off"), tr("Compact view"));
-    IMCompactView_on =
-        HeaderPicture(CompactViewPicture(true), 92, QStringLiteral("IMCompactView_on"), tr("Compact view"));
+    IMStayOnTop = HeaderToggle(StayOnTopPicture, 77, QStringLiteral("IMStayOnTop"), tr("Stay on top"));
+    IMCompactView = HeaderToggle(CompactViewPicture, 92, QStringLiteral("IMCompactView"), tr("Compact view"));
+    connect(IMStayOnTop, &QAbstractButton::clicked, this, &TAlertForm::SetStayOnTop);
+    connect(IMCompactView, &QAbstractButton::clicked, this, &TAlertForm::StorePositionAndSetCompactView);
     ImClose->setAccessibleName(tr("Close"));
     ImClose->setToolTip(tr("Close"));
-    IMStayOnTop_on->hide();
-    IMCompactView_on->hide();
 
     for (QWidget *source :
          {static_cast<QWidget *>(LaCountDown), PaHeaderRight, static_cast<QWidget *>(LaTime)})
         MouseMove->Attach(source);
 }
 
-QLabel *TAlertForm::HeaderPicture(const QPixmap &picture, int x, const QString &name, const QString &hint)
+// A toggle of the header: its picture in grey while off, in orange while on.
+TPictureButton *TAlertForm::HeaderToggle(QPixmap (*Picture)(bool On), int x, const QString &name,
+                                         const QString &hint)
 {
-    auto *label = new QLabel(PaHeaderRight);
-    label->setObjectName(name);
-    label->setPixmap(picture);
-    label->setGeometry(x, 9, 11, 11);
-    label->setAccessibleName(hint);
-    label->setToolTip(hint);
-    label->setCursor(Qt::PointingHandCursor);
-    label->installEventFilter(this);
-    return label;
+    auto *toggle = new TPictureButton(Picture(false), hint, PaHeaderRight, Picture(true));
+    toggle->setObjectName(name);
+    toggle->setGeometry(x, 9, 11, 11);
+    return toggle;
+}
+
+// A label that shows a value says what the value is with it: "Next moment: 00:12:00".
+void TAlertForm::ShowValue(QLabel *Label, const QString &Text)
+{
+    Label->setText(Text);
+    const QString caption = Label->toolTip();
+    const QString value = Text.trimmed().remove(QRegularExpression(QStringLiteral("^>\\s*")));
+    Label->setAccessibleName(value.isEmpty() ? caption : caption + QStringLiteral(": ") + value);
 }
 
 void TAlertForm::LayoutHeader()
@@ -353,12 +354,40 @@ void TAlertForm::BuildLines()
     ui->LbAlerts->clear();
     for (const QString &line : fLines) {
         auto *item = new QListWidgetItem(AlertLineText(line), ui->LbAlerts);
+        item->setToolTip(item->text());
+        item->setData(Qt::AccessibleTextRole, LineName(line));
         item->setData(Qt::UserRole, line);
         item->setSizeHint(QSize(0, LineHeight));
     }
     if (built.Alert)
         fHost.SetSystrayState(ssAlertEvent);
     ui->LbAlerts->setFocus();
+}
+
+// What the line's icon and colour show is said after its text.
+QString TAlertForm::LineName(const QString &Line)
+{
+    QString state;
+    switch (AlertLineMarker(Line)) {
+    case TAlertMarker::Alert:
+        state = tr("due soon");
+        break;
+    case TAlertMarker::Progress:
+        state = tr("in progress");
+        break;
+    case TAlertMarker::Old:
+        state = tr("passed");
+        break;
+    case TAlertMarker::Done:
+        state = tr("done");
+        break;
+    case TAlertMarker::Separator:
+        return tr("Done tasks");
+    default:
+        break;
+    }
+    const QString text = AlertLineText(Line);
+    return state.isEmpty() ? text : text + QStringLiteral(", ") + state;
 }
 
 const TVelkoTask *TAlertForm::LineTask(int Row) const
@@ -422,9 +451,7 @@ void TAlertForm::SetStayOnTop(bool Value)
         overrideWindowFlags(flags);
     }
     fHost.Config->SetAlertFormStayOnTop(Value);
-    IMStayOnTop_on->setVisible(Value);
-    IMStayOnTop_off->setVisible(!Value);
-    (Value ? IMStayOnTop_on : IMStayOnTop_off)->raise();
+    IMStayOnTop->setChecked(Value);
 }
 
 void TAlertForm::SetCompactView(bool Value)
@@ -432,11 +459,15 @@ void TAlertForm::SetCompactView(bool Value)
     SetClientSize(Value ? CompactClientSize : NormalClientSize);
     ui->LbAlerts->setGeometry(Value ? CompactListGeometry : NormalListGeometry);
     ui->LbAlerts->setFrameStyle(Value ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
-    IMCompactView_on->setVisible(Value);
-    IMCompactView_off->setVisible(!Value);
-    (Value ? IMCompactView_on : IMCompactView_off)->raise();
+    IMCompactView->setChecked(Value);
+    // The compact view has no room for the buttons: they would be Tab stops nobody sees. Return opens a
+    // line, Escape closes the window.
+    for (QWidget *button : {ui->BuJumpTo, ui->BuRefresh, ui->BuClose})
+        button->setVisible(!Value);
     SetFormTitle(QStringLiteral("  ") + (Value ? ShortTime() : tr("Alerts")));
     LaFormTitle->setToolTip(Value ? LaTime->toolTip() : QString());
+    LaFormTitle->setAccessibleName(Value ? LaTime->toolTip() + QStringLiteral(": ") + ShortTime()
+                                         : QString());
     LaTime->setVisible(!Value);
     LayoutHeader();
 
@@ -473,18 +504,22 @@ void TAlertForm::PlaceWindow()
 
 void TAlertForm::ClockTick(QLabel *Clock)
 {
-    Clock->setText(Clock == LaFormTitle ? QStringLiteral("  ") + ShortTime() : ShortTime());
-    if (Clock == LaFormTitle)
+    if (Clock == LaFormTitle) {
+        LaFormTitle->setText(QStringLiteral("  ") + ShortTime());
+        LaFormTitle->setAccessibleName(LaTime->toolTip() + QStringLiteral(": ") + ShortTime());
         LayoutHeader();
+    } else {
+        ShowValue(LaTime, ShortTime());
+    }
     const TDateTime now = Now();
     if (now >= fNextAlertTime.Time) {
-        LaCountDown->clear();
+        ShowValue(LaCountDown, QString());
         fNextAlertTime = ComputeNextAlertTime(AlertTasks(fTasks), now);
         // The lines follow the clock without asking the service.
         if (fNextAlertTime.Time != 0 && fNextAlertTime.Time > now)
             RefreshAlertList(true);
     } else {
-        LaCountDown->setText(CountDownText(fNextAlertTime.Time, now, FormatSettings()));
+        ShowValue(LaCountDown, CountDownText(fNextAlertTime.Time, now, FormatSettings()));
         LaCountDown->adjustSize();
         LayoutHeader();
     }
@@ -502,7 +537,7 @@ void TAlertForm::FormShow()
     list.SetFolderID(AlertFolderID);
     PostShowLoad(fHost, this, list.FetchJob(true),
                  [this](const TTaskListFetch &alerts) { ApplyLoaded(alerts); });
-    LaTime->setText(QStringLiteral("  ") + ShortTime());
+    ShowValue(LaTime, QStringLiteral("  ") + ShortTime());
     (fHost.Config->AlertFormCompactView() ? ClockTimer_Compact : ClockTimer)->start();
 }
 
@@ -517,7 +552,7 @@ void TAlertForm::hideEvent(QHideEvent *event)
     if (!event->spontaneous()) {
         ClockTimer->stop();
         ClockTimer_Compact->stop();
-        LaCountDown->clear();
+        ShowValue(LaCountDown, QString());
     }
     TFramedForm::hideEvent(event);
 }
@@ -548,18 +583,6 @@ bool TAlertForm::eventFilter(QObject *watched, QEvent *event)
             ui->LbAlerts->viewport()->setCursor(onIcon ? Qt::PointingHandCursor : Qt::ArrowCursor);
         }
         return TFramedForm::eventFilter(watched, event);
-    }
-    const bool picture = watched == IMStayOnTop_off || watched == IMStayOnTop_on ||
-                         watched == IMCompactView_off || watched == IMCompactView_on;
-    if (picture && event->type() == QEvent::MouseButtonPress)
-        return true; // a click on a picture is no drag of the header under it
-    if (picture && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == IMStayOnTop_off || watched == IMStayOnTop_on)
-            SetStayOnTop(watched == IMStayOnTop_off);
-        else
-            StorePositionAndSetCompactView(watched == IMCompactView_off);
-        return true;
     }
     return TFramedForm::eventFilter(watched, event);
 }

@@ -33,10 +33,8 @@ public:
     QLabel *LaCountDown;
     QWidget *PaHeaderRight;
     QLabel *LaTime;
-    QLabel *IMStayOnTop_off;
-    QLabel *IMStayOnTop_on;
-    QLabel *IMCompactView_off;
-    QLabel *IMCompactView_on;
+    TPictureButton *IMStayOnTop;   // checked: the window stays on top
+    TPictureButton *IMCompactView; // checked: the compact view
     QTimer *ClockTimer;
     QTimer *ClockTimer_Compact;
 
@@ -54,13 +52,16 @@ private:
     void CreateHeader();
     // The title and the countdown side by side, after the title's text changed.
     void LayoutHeader();
-    QLabel *HeaderPicture(const QPixmap &picture, int x, const QString &name, const QString &hint);
+    TPictureButton *HeaderToggle(QPixmap (*Picture)(bool On), int x, const QString &name,
+                                 const QString &hint);
+    void ShowValue(QLabel *Label, const QString &Text);
     void FormShow() override;
     void FormActivate() override;
     void FormClose();
     // The applying half of a reload.
     void ApplyLoaded(const TTaskListFetch &Fetched);
     void BuildLines();
+    static QString LineName(const QString &Line);
     void SetStayOnTop(bool Value);
     void SetCompactView(bool Value);
     // Keeps the window where it is while the view changes.

@@ -4,26 +4,27 @@
 #include "UMouseMove.h"
 #include "UTaskBar.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOption>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
 
 // After Qt's headers: Xlib's macros (None, Bool, Status ...) would clash with names in them.
 #include <X11/Xlib.h>
-// Names of X events that Qt's focus events also use.
+// Names of X events that Qt's events also use.
 #undef FocusIn
 #undef FocusOut
+#undef KeyPress
 
 namespace {
 
 constexpr int FadeTimerMs = 10;
-constexpr QColor BorderGrey(160, 160, 160);
 constexpr int ShadowLayerAlpha = 14;
 constexpr int MoreInformationDelayMs = 300;
 
@@ -73,25 +74,12 @@ static void LoadFramePictures()
     Q_UNUSED(loaded);
 }
 
+// The mark is drawn in the orange of text, which reads on the header's grey.
 TCloseMark::TCloseMark(QWidget *parent)
-    : QAbstractButton(parent), fPicture(QStringLiteral(":/frame/close.png"))
+    : TPictureButton(TintedPicture(QPixmap(QStringLiteral(":/frame/close.png")), clAccentOrange), tr("Close"),
+                     parent)
 {
     setObjectName(QStringLiteral("ImClose"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus); // a click closes the window; it need not take the focus first
-    setAccessibleName(tr("Close"));
-    setToolTip(tr("Close"));
-}
-
-void TCloseMark::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, fPicture);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
 }
 
 TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *parent)
@@ -233,6 +221,8 @@ void TFramedForm::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return; // the desktop restored the window: it is placed already
     PutCloseMarkLast();
+    if (fOptions & foFade)
+        LeaveNoDefaultButton();
     PlaceWindow();
     if (fOptions & foFade)
         InTimer->start();
@@ -289,13 +279,62 @@ void TFramedForm::paintEvent(QPaintEvent *event)
     }
     painter.fillRect(client, clWindowGrey);
     if (fOptions & foBorder) {
-        painter.setPen(BorderGrey);
+        painter.setPen(clBorderGrey);
         painter.drawRect(client.adjusted(0, 0, -1, -1));
+    }
+}
+
+namespace {
+
+class TReturnOpens : public QObject {
+public:
+    TReturnOpens(QObject *List, std::function<void()> Open) : QObject(List), fOpen(std::move(Open)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        fOpen();
+        return true;
+    }
+
+private:
+    std::function<void()> fOpen;
+};
+
+} // namespace
+
+void OpenOnReturn(QAbstractItemView *List, std::function<void()> Open)
+{
+    List->installEventFilter(new TReturnOpens(List, std::move(Open)));
+}
+
+// A window that opens from the tray offers several commands side by side, none of them the obvious answer to
+// Return: a dialog's default button would press one of them (stop time tracking, check for updates) from a
+// list or a field. Return presses the button the user moved to, and nothing else.
+void TFramedForm::LeaveNoDefaultButton()
+{
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setDefault(false);
+        button->setAutoDefault(false);
     }
 }
 
 void TFramedForm::keyPressEvent(QKeyEvent *event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if ((fOptions & foFade) && enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        // A list or a field has done its own part with the key already; a check box is ticked with Space.
+        auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+        if (button && button->isEnabled() && !qobject_cast<QCheckBox *>(button))
+            button->click();
+        return;
+    }
     // Escape leaves a fading window the way its close mark does, so its own closing work runs too.
     if ((fOptions & foFade) && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         ImCloseClick();

@@ -3,11 +3,15 @@
 // with the bold title, the orange accent bar and close mark, and a shadow drawn along the right and bottom
 // where the window system can blend it.
 
-#include <QAbstractButton>
+#include "UPictureButton.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QPixmap>
 
+#include <functional>
+
+class QAbstractItemView;
 class QLabel;
 class QTimer;
 class TConfig;
@@ -15,17 +19,14 @@ class TMouseMove;
 
 // The close mark: a picture that is a button, so that the keyboard (Tab, then Space) and screen readers
 // reach it as "Close". It comes last in its window's Tab order.
-class TCloseMark : public QAbstractButton {
+class TCloseMark : public TPictureButton {
     Q_OBJECT
 public:
     explicit TCloseMark(QWidget *parent);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QPixmap fPicture;
 };
+
+// Return or Enter in List runs Open (the window's "open the focused item"), and goes no further.
+void OpenOnReturn(QAbstractItemView *List, std::function<void()> Open);
 
 class TFramedForm : public QDialog {
     Q_OBJECT
@@ -110,6 +111,7 @@ private:
     void InTimerTimer();
     void OutTimerTimer();
     void PutCloseMarkLast();
+    void LeaveNoDefaultButton();
 
     unsigned fOptions;
     bool fShadowDrawn = false;

@@ -48,6 +48,10 @@ TLogListForm::TLogListForm(TWindowHost &Host, QWidget *parent)
 
     connect(list, &QListWidget::itemChanged, this, &TLogListForm::ClbLogListClickCheck);
     connect(list, &QListWidget::itemDoubleClicked, this, &TLogListForm::ClbLogListDblClick);
+    OpenOnReturn(list, [this, list] {
+        if (QListWidgetItem *line = list->currentItem())
+            ClbLogListDblClick(line);
+    });
     connect(ui->BuRefresh, &QPushButton::clicked, this, &TLogListForm::BuRefreshClick);
     connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
 }
@@ -79,6 +83,7 @@ void TLogListForm::ApplyRefresh(const TLogListFetch &Fetched)
         line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
         line->setCheckState(Qt::Unchecked);
         line->setSizeHint(QSize(0, LineHeight));
+        line->setToolTip(line->text()); // all of a sentence the row cuts
     }
     ui->ClbLogList->setFocus();
 }

@@ -4,6 +4,13 @@
 
 #include <QShowEvent>
 
+#include <algorithm>
+
+namespace {
+constexpr int OtherButtonWidth = 95;  // as designed
+constexpr int OtherButtonRight = 327; // its right end, exclusive
+} // namespace
+
 TMessageForm::TMessageForm(QWidget *parent)
     : TFramedForm(tr("Message"), DialogOptions, parent), ui(std::make_unique<Ui::TMessageForm>())
 {
@@ -53,6 +60,10 @@ void TMessageForm::SetMessage(TMsgDlgType MessageType, const QString &MessageTex
         ui->BuOther->setText(tr("Cancel"));
     else if (OtherButtonType == obRelogin)
         ui->BuOther->setText(tr("Relogin"));
+    // A longer caption (a translation) widens the button to the left; its right end stays.
+    const int needed = ui->BuOther->fontMetrics().horizontalAdvance(ui->BuOther->text()) + 16;
+    const int width = std::max(OtherButtonWidth, needed);
+    ui->BuOther->setGeometry(OtherButtonRight - width, ui->BuOther->y(), width, ui->BuOther->height());
 
     SetMoreInformation(ui->LaMoreInformation, MoreInformation);
 }

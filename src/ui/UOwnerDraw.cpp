@@ -89,12 +89,8 @@ void CommonPopupMenuDrawItem(const TMenuItemData &Sender, QPainter *Canvas, cons
         return;
     }
     Canvas->fillRect(Rect, brush);
-    if (Selected) {
-        Canvas->fillRect(FromEnds(Rect.x(), Rect.y(), RightOf(Rect), Rect.y() + 1),
-                         ColorToLight(Qt::white, 0));
-        Canvas->fillRect(FromEnds(Rect.x(), BottomOf(Rect) - 1, RightOf(Rect), BottomOf(Rect)),
-                         ColorToDark(Qt::white, 0));
-    }
+    if (Selected)
+        DrawFocusMark(Canvas, Rect);
     if (Sender.Tag > 0)
         Canvas->drawPixmap(Rect.x() + 3, Rect.y() + 5, GetPopupImage(Sender.Tag, Selected));
     TextOut(Canvas, Rect.x() + 25, Rect.y() + 4, Sender.Caption, brush);
@@ -126,6 +122,15 @@ void CommonPopupMenuDrawItem_Line(QPainter *Canvas, const QRect &Rect, bool Sele
 void CommonPopupMenuMeasureItem_Line(int &Height)
 {
     Height = MenuLineHeight;
+}
+
+void DrawFocusMark(QPainter *Canvas, const QRect &Rect)
+{
+    Canvas->save();
+    Canvas->setPen(clFocusMark);
+    Canvas->setBrush(Qt::NoBrush);
+    Canvas->drawRect(Rect.adjusted(0, 0, -1, -1));
+    Canvas->restore();
 }
 
 TOwnerDrawState ViewItemState(const QStyleOptionViewItem &option)
@@ -162,10 +167,15 @@ void CommonCheckListBoxDrawItem(QPainter *Canvas, const QRect &Rect, const QStri
                                 TOwnerDrawState State, bool ListHasFocus)
 {
     Canvas->save();
-    const QColor brush = IsCheckListRowHighlighted(State, ListHasFocus) ? clHighlightGrey : QColor(Qt::white);
-    Canvas->fillRect(Rect, brush);
+    const bool highlighted = IsCheckListRowHighlighted(State, ListHasFocus);
+    Canvas->fillRect(Rect, highlighted ? clHighlightGrey : clListWhite);
+    if (highlighted)
+        DrawFocusMark(Canvas, Rect);
     Canvas->setPen(Qt::black);
-    TextOut(Canvas, Rect.x() + 4, Rect.y() + 2, Text, Qt::NoBrush);
+    // A line that does not fit ends with an ellipsis; the list's item carries all of it.
+    const QString shown =
+        QFontMetrics(Canvas->font()).elidedText(Text, Qt::ElideRight, std::max(0, Rect.width() - 4 - 2));
+    TextOut(Canvas, Rect.x() + 4, Rect.y() + 2, shown, Qt::NoBrush);
     Canvas->restore();
 }
 
@@ -184,6 +194,9 @@ void CommonComboboxDrawItem(QPainter *Canvas, const QRect &Rect, const QString &
         combo->setPalette(palette);
     }
     Canvas->fillRect(Rect, brush);
+    // The closed box has a frame of its own.
+    if ((State & odFocused) && !(State & odComboBoxEdit))
+        DrawFocusMark(Canvas, Rect);
     Canvas->setPen(text);
     TextOut(Canvas, Rect.x() + 2, Rect.y() + 1, Text, Qt::NoBrush);
     Canvas->restore();

@@ -43,6 +43,10 @@ void CommonPopupMenuMeasureItem(const TMenuItemData &Sender, int &Width, int &He
 void CommonPopupMenuDrawItem_Line(QPainter *Canvas, const QRect &Rect, bool Selected);
 void CommonPopupMenuMeasureItem_Line(int &Height);
 
+// The outline of a selected or focused row or menu item, just inside Rect, in the focus mark colour: the
+// highlight grey of the row alone is too close to white to be seen.
+void DrawFocusMark(QPainter *Canvas, const QRect &Rect);
+
 // The owner-draw state of a view item as its style option gives it.
 TOwnerDrawState ViewItemState(const QStyleOptionViewItem &option);
 

@@ -32,7 +32,6 @@ namespace {
 
 constexpr QSize SettingsClientSize(297, 588);
 constexpr int LanguageItemHeight = 15;
-constexpr QColor clVersionGrey(180, 180, 180);
 const char *const AutostartName = "ZentrioNotifier";
 
 TSettingsForm::TOpenSoundDialog gOpenSoundDialog;
@@ -164,9 +163,12 @@ TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
         signal->setFont(MonospacedFont(11));
     ui->LaCurrentVersion->setFont(MonospacedFont(12));
     ui->LaVersion->setFont(MonospacedFont(12));
-    SetTextColour(ui->LaVersion, clVersionGrey);
+    SetTextColour(ui->LaVersion, clQuietGrey);
     ui->LaVersion->setText(tr("ver") + QLatin1Char(' ') + ProgramVersionText());
+    // A screen reader hears the version itself, not only what the label is.
+    ui->LaVersion->setAccessibleName(tr("Program version") + QStringLiteral(": ") + ProgramVersionText());
     ui->LaCurrentVersion->setText(tr("Current version") + QStringLiteral(": ") + ProgramVersionText());
+    ui->LaCurrentVersion->setAccessibleName(ui->LaCurrentVersion->text());
 
     QComboBox *language = ui->CobLanguage;
     language->setItemDelegate(new TComboBoxDelegate(language));

@@ -1,5 +1,7 @@
 #pragma once
-// Placement of windows next to the notification area, the fade ramps, and the colours of the flat look.
+// Placement of windows next to the notification area, the fade ramps and the colour shading helpers.
+
+#include "UColours.h"
 
 #include <QColor>
 #include <QPoint>
@@ -10,15 +12,6 @@
 #include <cstdint>
 
 class QWidget;
-
-// Colours of the flat look.
-constexpr QColor clWindowGrey(238, 240, 240);    // form, header, border shape
-constexpr QColor clTitleGrey(91, 89, 88);        // window titles
-constexpr QColor clAccentOrange(252, 96, 0);     // close mark, group box captions
-constexpr QColor clAccentBarOrange(255, 98, 0);  // the bar under the title
-constexpr QColor clHighlightGrey(242, 242, 242); // selected rows, menu background
-constexpr QColor clMenuTextGrey(102, 102, 102);  // popup menu text
-constexpr QColor clSeparatorGrey(226, 226, 226); // popup menu separator
 
 // A screen rectangle with exclusive right and bottom ends, as the taskbar is reported.
 struct TTaskBarRect {

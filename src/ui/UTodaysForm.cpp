@@ -5,6 +5,7 @@
 #include "UDateTime.h"
 #include "UDialogTypes.h"
 #include "UDialogs.h"
+#include "UOwnerDraw.h"
 #include "UServiceWorker.h"
 #include "UTaskBar.h"
 #include "UTaskDoneRefusal.h"
@@ -35,11 +36,6 @@ constexpr int RoundingSeconds = 30; // added before the minutes are shown, so th
 constexpr int SecondsPerDay = 24 * 60 * 60;
 const QString WorkTimeFormat = QStringLiteral("hh:mm");
 
-constexpr QColor clSilver(192, 192, 192);
-constexpr QColor clSeparatorBrush(251, 251, 251);
-constexpr QColor clPanelBrush(244, 244, 244);
-constexpr QColor clPanelPen(224, 224, 224);
-constexpr QColor clDarkGrey(90, 90, 90);
 constexpr QColor clStatusColors[] = {
     QColor(255, 102, 0),   // morning planning
     QColor(79, 157, 86),   // working
@@ -153,10 +149,10 @@ QPixmap PanelClock()
     QPixmap picture = Transparent(24, 24);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(clDarkGrey, 2));
+    p.setPen(QPen(clPanelGlyphGrey, 2));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(2, 2, 20, 20));
-    p.setPen(QPen(clDarkGrey, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(clPanelGlyphGrey, 2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(12, 12), QPointF(12, 6));
     p.drawLine(QPointF(12, 12), QPointF(16.5, 14));
     return picture;
@@ -181,7 +177,9 @@ public:
         const QRect rect = option.rect;
         painter->save();
         const bool selected = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
-        painter->fillRect(rect, selected ? clHighlightGrey : QColor(Qt::white));
+        painter->fillRect(rect, selected ? clHighlightGrey : clListWhite);
+        if (selected)
+            DrawFocusMark(painter, rect);
         painter->drawPixmap(rect.left() + 1, rect.top() + 1, StatusSquare(index.row()));
         painter->setPen(fCombo->isEnabled()
                             ? QColor(Qt::black)
@@ -253,23 +251,31 @@ public:
             check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
             style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, view);
         }
-        painter->fillRect(rect, (opt.state & QStyle::State_Selected) ? clHighlightGrey : QColor(Qt::white));
+        const bool selected = opt.state & QStyle::State_Selected;
+        // The separator row is a Tab stop of the list too, so it shows the focus mark when it is current.
+        const bool marked = selected || (opt.state & QStyle::State_HasFocus);
+        painter->fillRect(rect, selected ? clHighlightGrey : clListWhite);
         painter->setPen(Qt::black);
         painter->setFont(opt.font);
         if (task && task->IsSeparator()) {
             QFont bold = opt.font;
             bold.setBold(true);
             painter->setFont(bold);
-            painter->setPen(clSilver);
-            painter->fillRect(QRect(rect.left() - 20, rect.top(), rect.width() + 20, rect.height()),
-                              clSeparatorBrush);
+            painter->setPen(clQuietGrey);
+            const QRect row(rect.left() - 20, rect.top(), rect.width() + 20, rect.height());
+            painter->fillRect(row, clSeparatorRow);
+            if (marked)
+                DrawFocusMark(painter, row);
             // Centred on the window, not on the list.
             const int width = QFontMetrics(bold).horizontalAdvance(opt.text);
             const int x = rect.left() + (fForm->ClientSize().width() - 50 - width) / 2;
+            painter->setPen(clQuietGrey);
             TextOut(painter, x, rect.top() + 2, rect.right(), opt.text);
             painter->restore();
             return;
         }
+        if (marked)
+            DrawFocusMark(painter, rect);
 
         QString work;
         if (task && fForm->fHost.Config->TimeTrackingEnabled())
@@ -328,6 +334,7 @@ TTodaysForm::TTodaysForm(TWindowHost &Host, QWidget *parent)
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint &at) { PmTimeTracking->popup(list->viewport()->mapToGlobal(at)); });
     connect(ui->BuJumpTo, &QPushButton::clicked, this, &TTodaysForm::ClbTodaysListDblClick);
+    OpenOnReturn(list, [this] { ClbTodaysListDblClick(); });
     connect(ui->BuRefresh, &QPushButton::clicked, this, &TTodaysForm::BuRefreshClick);
     connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
     connect(ui->ChbTimeTracking, &QCheckBox::clicked, this, &TTodaysForm::ChbTimeTrackingClick);
@@ -357,7 +364,7 @@ void TTodaysForm::CreateTimeTrackingControls()
 
     ui->BuModifyStatus->setIcon(fImStart);
     ui->BuModifyStatus->setIconSize(fImStart.size());
-    ui->BuPause->setIcon(PauseBars(clDarkGrey));
+    ui->BuPause->setIcon(PauseBars(clPanelGlyphGrey));
     ui->BuPause->setVisible(false);
     ui->BuDone->setVisible(false);
     ui->EdTimeTrackingTime->setFont(PixelFont(QStringLiteral("Verdana"), 13));
@@ -485,6 +492,7 @@ void TTodaysForm::ApplyRefresh(const TTaskListFetch &Fetched, bool SelectFirst)
                 if (list->item(i)->text() == remembered)
                     row = i;
         list->setCurrentRow(row);
+        DescribeLines();
         if (isVisible())
             list->setFocus();
     }
@@ -588,6 +596,7 @@ void TTodaysForm::ChbTimeTrackingClick()
     const bool enabled = ui->ChbTimeTracking->isChecked();
     fTimeTracking->ApplyTimeTrackingEnabled(enabled);
     fHost.Config->SetTimeTrackingEnabled(enabled);
+    DescribeLines();
     ui->ClbTodaysList->viewport()->update(); // the work times follow the setting
 }
 
@@ -600,6 +609,7 @@ void TTodaysForm::ApplyTimeTrackingView()
     }
     ui->CobStatusList->setEnabled(view.StatusBoxEnabled);
     ui->BuModifyStatus->setText(view.ButtonCaption);
+    ui->BuModifyStatus->setAccessibleName(view.ButtonCaption);
     ui->BuModifyStatus->setIcon(view.Running ? fImStop : fImStart);
     ui->BuPause->setVisible(view.PauseVisible);
     ui->BuDone->setVisible(view.DoneVisible);
@@ -617,7 +627,33 @@ void TTodaysForm::ApplyTimeTrackingView()
         TrayIconTimeTracking->setToolTip(view.TrayHint);
         TrayIconTimeTracking->setVisible(fTrayIconIndex >= 0);
     }
+    DescribeLines();
     ui->ClbTodaysList->viewport()->update(); // the working and paused marks
+}
+
+// What the row draws beside its title (the working or paused mark, the work time) is said with it, and the
+// whole title shows as a tooltip where the row cuts it.
+void TTodaysForm::DescribeLines()
+{
+    QListWidget *list = ui->ClbTodaysList;
+    const QSignalBlocker quiet(list); // no tick of the user's
+    const bool workTimes = fHost.Config->TimeTrackingEnabled();
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem *line = list->item(row);
+        const TVelkoTask *task = LineTask(row);
+        QString said = line->text();
+        if (task && !task->IsSeparator()) {
+            const TTaskMark mark = fTimeTracking->TaskMark(task->ID());
+            if (mark != TTaskMark::None)
+                said += QStringLiteral(", ") + (mark == TTaskMark::Working ? tr("working") : tr("paused"));
+            const QString work =
+                workTimes ? WorkTimeText(task->TodayWorkSeconds(), task->WorkSeconds()).trimmed() : QString();
+            if (!work.isEmpty())
+                said += QStringLiteral(", ") + tr("work time today / in all: %1").arg(work);
+        }
+        line->setData(Qt::AccessibleTextRole, said);
+        line->setToolTip(line->text());
+    }
 }
 
 void TTodaysForm::TellUnreadablePeriods(const QStringList &Periods)
@@ -718,8 +754,8 @@ bool TTodaysForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->PaTimeTracking && event->type() == QEvent::Paint) {
         QPainter painter(ui->PaTimeTracking);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(clPanelPen);
-        painter.setBrush(clPanelBrush);
+        painter.setPen(clPanelLine);
+        painter.setBrush(clPanelGround);
         painter.drawRoundedRect(QRectF(ui->PaTimeTracking->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
         return true;
     }

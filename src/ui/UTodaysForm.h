@@ -101,6 +101,7 @@ private:
     // Draws what time tracking shows: the panel, the button, the elapsed time, the tray icon, the marks.
     void ApplyTimeTrackingView();
     void ApplyTimeTrackingTime();
+    void DescribeLines();
     // Periods the service sent with a date that cannot be read (left out by the download): each is told once,
     // in the trace at once and in a balloon at the time-tracking panel, where the period would have shown,
     // when the window is (or is next) visible.

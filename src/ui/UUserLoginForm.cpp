@@ -1,5 +1,6 @@
 #include "UUserLoginForm.h"
 
+#include "UColours.h"
 #include "UConfig.h"
 #include "UDialogTypes.h"
 #include "UDialogs.h"
@@ -21,7 +22,7 @@ constexpr QSize LoginClientSize(367, 201);
 constexpr QPoint CloseMarkPlace(344, 8);
 constexpr int LabelWidth = 106; // room of the labels before the edits, as designed
 constexpr int LabelHeight = 14;
-constexpr char LinkColour[] = "#fc6000";
+constexpr int FocusMarkRoom = 1; // the outline a link shows while it has the focus
 
 } // namespace
 
@@ -93,7 +94,9 @@ void TUserLoginForm::FitLabels()
         const int x = previousRight < 0
                           ? designed.x()
                           : std::max(designed.x(), previousRight + designed.x() - previousDesignedRight);
-        label->setGeometry(x, designed.y(), widthFor(label), designed.height());
+        // Room above and below for a link's focus outline; the row's texts stay centred where designed.
+        label->setGeometry(x, designed.y() - FocusMarkRoom, widthFor(label),
+                           designed.height() + 2 * FocusMarkRoom);
         previousRight = label->geometry().right();
         previousDesignedRight = designed.right();
     }
@@ -112,15 +115,16 @@ QString TUserLoginForm::ServicePageUrl(const QString &page)
 void TUserLoginForm::MakeLink(QLabel *label, void (TUserLoginForm::*handler)())
 {
     label->setText(QStringLiteral("<a href=\"#\" style=\"color: %1;\">%2</a>")
-                       .arg(QLatin1String(LinkColour), label->text().toHtmlEscaped()));
+                       .arg(clAccentOrange.name(), label->text().toHtmlEscaped()));
     label->setTextFormat(Qt::RichText);
     // Tab reaches the link and Enter opens it, as a click does.
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(false);
     label->setCursor(Qt::PointingHandCursor);
-    // The link that Tab reached shows on a white ground.
-    label->setStyleSheet(
-        QStringLiteral("QLabel { %1 } QLabel:focus { background-color: white; }").arg(label->styleSheet()));
+    // The link that Tab reached is outlined; the outline's room is kept while it has none.
+    label->setStyleSheet(QStringLiteral("QLabel { %1 border: 1px solid transparent; } "
+                                        "QLabel:focus { border-color: %2; }")
+                             .arg(label->styleSheet(), clFocusMark.name()));
     connect(label, &QLabel::linkActivated, this, handler);
     fLinks.append({label, handler});
 }

@@ -7,6 +7,7 @@
 #include "ModalWatchdog.h"
 #include "ShellTestSupport.h"
 #include "UApplication.h"
+#include "UColours.h"
 #include "UConfirmationForm.h"
 #include "UDialogs.h"
 #include "UMessageForm.h"
@@ -15,17 +16,24 @@
 #include "UTranslations.h"
 #include "UUserLoginForm.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTranslator>
 #include <QWidgetAction>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace AccessibleTreeWalk;
 
@@ -67,6 +75,97 @@ double Contrast(const QColor &a, const QColor &b)
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The texts of Window's labels that read badly on the grounds the windows paint (the frame's grey, the
+// time-tracking panel's): "name: colour, ratio". Disabled texts need not contrast.
+QStringList FaintTexts(QWidget *Window)
+{
+    QStringList faint;
+    for (QLabel *label : Window->findChildren<QLabel *>()) {
+        if (label->text().trimmed().isEmpty() || !label->isVisibleTo(Window) || !label->isEnabled())
+            continue;
+        label->ensurePolished(); // a style sheet's colour is in the palette from here on
+        const QColor text = label->palette().color(QPalette::WindowText);
+        const double ratio = std::min(Contrast(text, clWindowGrey), Contrast(text, clPanelGround));
+        if (ratio < 4.5)
+            faint.append(
+                QStringLiteral("%1: %2, %3").arg(label->objectName(), text.name()).arg(ratio, 0, 'f', 2));
+    }
+    return faint;
+}
+
+// The room Control's text needs: a plain label its text (blanks at the ends only place it), a push or tool
+// button its caption and icon inside the style's margins (its size hint holds a least width besides), the
+// others their size hint. 0 for no text.
+int NeededWidth(QWidget *Control)
+{
+    Control->ensurePolished();
+    const QFontMetrics metrics = Control->fontMetrics();
+    if (auto *label = qobject_cast<QLabel *>(Control)) {
+        if (label->wordWrap() || label->text().trimmed().isEmpty())
+            return 0;
+        if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+            return label->sizeHint().width();
+        return metrics.horizontalAdvance(label->text().trimmed()) + label->width() -
+               label->contentsRect().width();
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(Control)) {
+        if (button->text().trimmed().isEmpty())
+            return 0;
+        if (!qobject_cast<QPushButton *>(button) && !qobject_cast<QToolButton *>(button))
+            return button->sizeHint().width();
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        return metrics.horizontalAdvance(button->text()) + icon + 8;
+    }
+    return 0;
+}
+
+// The labels, boxes and buttons of Window whose text needs more room than they have.
+QStringList CutTexts(QWidget *Window)
+{
+    QStringList cut;
+    for (QWidget *control : Window->findChildren<QWidget *>()) {
+        const int needed = NeededWidth(control); // hidden ones too: another page, another state
+        if (needed > control->width())
+            cut.append(QStringLiteral("%1: needs %2, has %3")
+                           .arg(control->objectName())
+                           .arg(needed)
+                           .arg(control->width()));
+    }
+    return cut;
+}
+
+// Presses Return on each control of Window that takes input but is no button, as a user does who reads
+// down the window; returns the buttons that this pressed.
+QStringList ButtonsPressedByReturn(QWidget *Window)
+{
+    QStringList pressed;
+    std::vector<QMetaObject::Connection> spies;
+    for (QAbstractButton *button : Window->findChildren<QAbstractButton *>())
+        spies.push_back(QObject::connect(button, &QAbstractButton::clicked, Window,
+                                         [&pressed, button] { pressed.append(button->objectName()); }));
+    for (const QString &name : TabChain(Window)) {
+        auto *control = Window->findChild<QWidget *>(name);
+        if (!control || qobject_cast<QAbstractButton *>(control) || !TakesInput(control))
+            continue;
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    for (const auto &spy : spies)
+        QObject::disconnect(spy);
+    return pressed;
+}
+
+// Whether any pixel of Picture has Colour.
+bool Holds(const QImage &Picture, const QColor &Colour)
+{
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x)
+            if (Picture.pixelColor(x, y) == Colour)
+                return true;
+    return false;
 }
 
 // A translation 40 % longer than the English text of the login window, as other languages tend to be. The
@@ -178,15 +277,45 @@ private slots:
             shown = made.get();
         }
         QVERIFY(QTest::qWaitForWindowExposed(shown));
-        if (auto *list = shown->findChild<QListWidget *>("ClbLogList"))
-            QTRY_VERIFY(list->count() > 0); // the lines are named too
+        for (const char *lines : {"ClbLogList", "ClbTodaysList", "LbAlerts"})
+            if (auto *list = shown->findChild<QListWidget *>(lines))
+                QTRY_VERIFY(list->count() > 0); // the lines are named too
         Screenshot(shown, "accessibility-" + QString(window).replace(' ', '-'));
+        // The other face of a window, for the pictures: the second page of the settings, the compact alerts.
+        if (auto *pages = shown->findChild<QTabBar *>("DtsSettings")) {
+            pages->setCurrentIndex(1);
+            Screenshot(shown, "accessibility-settings-communication");
+            pages->setCurrentIndex(0);
+        }
+        if (auto *compact = shown->findChild<QAbstractButton *>("IMCompactView")) {
+            compact->click();
+            Screenshot(shown, "accessibility-alerts-compact");
+            compact->click();
+        }
 
         const QStringList unnamed = UnnamedControls(shown);
         QVERIFY2(unnamed.isEmpty(), qPrintable("controls without a name:\n  " + unnamed.join("\n  ")));
         const QStringList unreachable = OutOfTabReach(shown, outOfReachAllowed);
         QVERIFY2(unreachable.isEmpty(),
                  qPrintable("controls that Tab never reaches: " + unreachable.join(", ")));
+        const QStringList cut = CutTexts(shown);
+        QVERIFY2(cut.isEmpty(), qPrintable("texts that do not fit:\n  " + cut.join("\n  ")));
+        const QStringList faint = FaintTexts(shown);
+        QVERIFY2(faint.isEmpty(), qPrintable("texts below 4.5:1:\n  " + faint.join("\n  ")));
+        // The windows from the tray have no default button: Return in a list or a field presses none.
+        if (!made && window != "no tray message") {
+            const QStringList pressed = ButtonsPressedByReturn(shown);
+            QVERIFY2(pressed.isEmpty(), qPrintable("Return pressed: " + pressed.join(", ")));
+            QVERIFY(shown->isVisible());
+            // Return on a button that has the focus presses it.
+            if (auto *refresh = shown->findChild<QPushButton *>("BuRefresh")) {
+                QSignalSpy pressedRefresh(refresh, &QAbstractButton::clicked);
+                refresh->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(refresh, Qt::Key_Return);
+                QCOMPARE(pressedRefresh.size(), 1);
+                QTRY_VERIFY(refresh->isEnabled()); // its check has come back
+            }
+        }
 
         if (escapeLeaves) {
             shown->activateWindow();
@@ -248,11 +377,13 @@ private slots:
         QCOMPARE(name("ChbShowPassword"), QString("Show password"));
         QCOMPARE(form.findChild<QLabel *>("LaUsername")->buddy(), form.findChild<QWidget *>("EdUsername"));
 
-        // Enter on a link that has the focus opens its page and keeps the window open.
+        // A link that Tab reached is outlined; Enter on it opens its page and keeps the window open.
         QStringList opened;
         SetOpenUrlFunction([&opened](const QString &url) { opened.append(url); });
         auto *help = form.findChild<QLabel *>("AlHelp");
+        QVERIFY(!Holds(help->grab().toImage(), clFocusMark));
         help->setFocus(Qt::TabFocusReason);
+        QVERIFY(Holds(help->grab().toImage(), clFocusMark));
         QTest::keyClick(help, Qt::Key_Return);
         SetOpenUrlFunction([](const QString &) {});
         QCOMPARE(opened, QStringList({TUserLoginForm::ServicePageUrl("systray_help")}));
@@ -363,6 +494,49 @@ private slots:
         gService->Control("reset");
         QVERIFY(CheckConnection(*fShell, false));
         QVERIFY(!fShell->DisconnectedState());
+    }
+
+    // The program's own colours, each against every ground it is painted on: 4.5:1 for text, 3:1 for the
+    // focus and selection marks and for pictures that say something (a toggle's state, a row's mark).
+    void colourContrast()
+    {
+        const struct {
+            const char *what;
+            QColor colour;
+            QList<QColor> grounds;
+            double least;
+        } uses[] = {
+            {"window title", clTitleGrey, {clWindowGrey}, 4.5},
+            {"group captions, links", clAccentOrange, {clWindowGrey}, 4.5},
+            {"close mark, a toggle that is on", clAccentOrange, {clWindowGrey}, 3.0},
+            {"quiet texts and pictures",
+             clQuietGrey,
+             {clWindowGrey, clListWhite, clHighlightGrey, clPanelGround},
+             4.5},
+            {"separator row title", clQuietGrey, {clSeparatorRow}, 4.5},
+            {"menu items", clMenuTextGrey, {clHighlightGrey, clListWhite}, 4.5},
+            {"list rows", Qt::black, {clListWhite, clHighlightGrey}, 4.5},
+            {"focus and selection mark",
+             clFocusMark,
+             {clListWhite, clHighlightGrey, clSeparatorRow, clWindowGrey},
+             3.0},
+            {"tomorrow's alerts", clDarkGreyText, {clListWhite, clHighlightGrey}, 4.5},
+            {"a task in progress", clProgressGreen, {clListWhite, clHighlightGrey}, 4.5},
+            {"an end within the minute", clCountDownRed, {clWindowGrey}, 4.5},
+            {"an end further away", clCountDownGreen, {clWindowGrey}, 4.5},
+            {"panel clock and pause bars", clPanelGlyphGrey, {clPanelGround}, 3.0},
+        };
+        QStringList faint;
+        for (const auto &use : uses)
+            for (const QColor &ground : use.grounds)
+                if (Contrast(use.colour, ground) < use.least)
+                    faint.append(QStringLiteral("%1: %2 on %3, %4")
+                                     .arg(use.what, use.colour.name(), ground.name())
+                                     .arg(Contrast(use.colour, ground), 0, 'f', 2));
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join("\n")));
+        // The measure itself: black on white is 21:1, a colour on itself 1:1.
+        QCOMPARE(qRound(Contrast(Qt::black, Qt::white)), 21);
+        QCOMPARE(Contrast(clWindowGrey, clWindowGrey), 1.0);
     }
 
     void windowsCarryTheProgramsPicture()

@@ -13,6 +13,7 @@
 #include "UTaskBar.h"
 #include "UVelkoTaskList.h"
 
+#include <QAccessible>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -24,6 +25,11 @@ void Press(QListWidget *list, int row, int x)
 {
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, rect.center().y()));
+}
+
+QString AccessibleName(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
 }
 
 void ClickPicture(QWidget *picture)
@@ -84,6 +90,12 @@ private slots:
         TAlertForm &window = ShowWindow();
         QCOMPARE(Calls(before), QStringList({"GetUserID", "GetTimedTasks"}));
         QCOMPARE(Lines(), QStringList({"<*PRG*>Deadline only", "<*OLD*>Started", "<*ALR*>Team meeting"}));
+        // A screen reader hears the whole line and the state its icon shows.
+        QAccessibleTableInterface *rows = QAccessible::queryAccessibleInterface(List())->tableInterface();
+        for (const auto &[row, state] : {std::pair{0, ", in progress"}, {1, ", passed"}, {2, ", due soon"}}) {
+            QCOMPARE(rows->cellAt(row, 0)->text(QAccessible::Name), List()->item(row)->text() + state);
+            QCOMPARE(List()->item(row)->toolTip(), List()->item(row)->text());
+        }
         QVERIFY(fSignedIn->Shell().LocalState()->VisitedAlertIDList.contains("201"));
         QCOMPARE(fSignedIn->Shell().SystrayState(), ssAlertEvent);
         QCOMPARE(List()->visualItemRect(List()->item(1)).height(), 20);
@@ -93,8 +105,11 @@ private slots:
         Tick(window.ClockTimer);
         QVERIFY2(QRegularExpression("^  >  0:1[12]:\\d\\d$").match(window.LaCountDown->text()).hasMatch(),
                  qPrintable(window.LaCountDown->text()));
-        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), QColor(192, 192, 192));
+        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), clQuietGrey);
         QCOMPARE(window.LaTime->text(), fSignedIn->Clock().CurrentDateTime().time().toString("H:mm"));
+        // What a screen reader hears: each value with what it is.
+        QCOMPARE(AccessibleName(window.LaCountDown), "Next moment: " + window.LaCountDown->text().mid(5));
+        QCOMPARE(AccessibleName(window.LaTime), "Current time: " + window.LaTime->text());
         QTRY_COMPARE(window.windowOpacity(), 1.0);
         window.grab().save(ZN_SCREENSHOT_DIR "/alerts.png");
     }
@@ -186,20 +201,21 @@ private slots:
         fSignedIn->Clock().Set(start.addSecs(-30));
         Tick(window.ClockTimer);
         QCOMPARE(window.LaCountDown->text(), QString("  >  0:00:30"));
-        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), clHighlightGrey);
+        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), clTitleGrey);
 
         fSignedIn->Clock().Set(start.addSecs(1));
         Tick(window.ClockTimer);
         QCOMPARE(window.LaCountDown->text(), QString());
+        QCOMPARE(AccessibleName(window.LaCountDown), QString("Next moment"));
         QCOMPARE(Lines()[2], QString("<*PRG*>Team meeting"));
 
         fSignedIn->Clock().Set(start.addSecs(30 * 60 - 20));
         Tick(window.ClockTimer);
         QCOMPARE(window.LaCountDown->text(), QString("  >  0:00:20"));
-        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), clCountDownRed);
         fSignedIn->Clock().Set(start.addSecs(20 * 60));
         Tick(window.ClockTimer);
-        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), QColor(81, 162, 79));
+        QCOMPARE(window.LaCountDown->palette().color(QPalette::WindowText), clCountDownGreen);
         QTest::qWait(100);
         QCOMPARE(Calls(before), QStringList());
     }
@@ -220,19 +236,26 @@ private slots:
         QCOMPARE(Lines().size(), 3);
     }
 
+    // "Stay on top" is a toggle: a click or Space turns it on and off, and a screen reader hears its state.
     void stayOnTop()
     {
         TAlertForm &window = ShowWindow();
-        ClickPicture(window.IMStayOnTop_off);
+        QAccessibleInterface *toggle = QAccessible::queryAccessibleInterface(window.IMStayOnTop);
+        QCOMPARE(toggle->role(), QAccessible::CheckBox);
+        QCOMPARE(toggle->text(QAccessible::Name), QString("Stay on top"));
+        QVERIFY(toggle->state().checkable && !toggle->state().checked);
+        ClickPicture(window.IMStayOnTop);
         QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(fSignedIn->Shell().Config()->AlertFormStayOnTop());
-        QVERIFY(window.IMStayOnTop_on->isVisible() && !window.IMStayOnTop_off->isVisible());
+        QVERIFY(window.IMStayOnTop->isChecked() && toggle->state().checked);
         QVERIFY(window.isVisible());
 
-        ClickPicture(window.IMStayOnTop_on);
+        window.IMStayOnTop->setFocus(Qt::TabFocusReason);
+        QCOMPARE(window.IMStayOnTop->grab().toImage().pixelColor(0, 0), clFocusMark); // the focus shows
+        QTest::keyClick(window.IMStayOnTop, Qt::Key_Space);
         QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(!fSignedIn->Shell().Config()->AlertFormStayOnTop());
-        QVERIFY(!window.IMStayOnTop_on->isVisible() && window.IMStayOnTop_off->isVisible());
+        QVERIFY(!window.IMStayOnTop->isChecked() && !toggle->state().checked);
     }
 
     // The compact view keeps the window where it was, stores that place, and shows the clock in the title.
@@ -240,7 +263,8 @@ private slots:
     {
         TAlertForm &window = ShowWindow();
         const QPoint at = window.pos();
-        ClickPicture(window.IMCompactView_off);
+        QVERIFY(QAccessible::queryAccessibleInterface(window.IMCompactView)->state().checkable);
+        ClickPicture(window.IMCompactView);
         QCOMPARE(window.ClientSize(), QSize(320, 194));
         QCOMPARE(List()->geometry(), QRect(4, 34, 309, 153));
         QCOMPARE(window.pos(), at);
@@ -252,10 +276,18 @@ private slots:
         QCOMPARE(window.LaFormTitle->toolTip(), QString("Current time"));
         QVERIFY(!window.LaTime->isVisible());
         QVERIFY(window.ClockTimer_Compact->isActive() && !window.ClockTimer->isActive());
-        QVERIFY(window.IMCompactView_on->isVisible() && !window.IMCompactView_off->isVisible());
+        QVERIFY(window.IMCompactView->isChecked());
+        QVERIFY(QAccessible::queryAccessibleInterface(window.IMCompactView)->state().checked);
+        QCOMPARE(AccessibleName(window.LaFormTitle), "Current time: " + window.FormTitle().trimmed());
+        // No Tab stop lies outside the smaller window.
+        const QRect inside(QPoint(0, 0), window.ClientSize());
+        for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain())
+            if (w->isVisibleTo(&window) && (w->focusPolicy() & Qt::TabFocus))
+                QVERIFY2(inside.contains(QRect(w->mapTo(&window, QPoint(0, 0)), w->size())),
+                         qPrintable(w->objectName()));
         window.grab().save(ZN_SCREENSHOT_DIR "/alerts-compact.png");
 
-        ClickPicture(window.IMCompactView_on);
+        ClickPicture(window.IMCompactView);
         QCOMPARE(window.ClientSize(), QSize(500, 259));
         QCOMPARE(List()->geometry(), QRect(16, 48, 467, 153));
         QCOMPARE(window.pos(), at);

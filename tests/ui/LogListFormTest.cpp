@@ -11,6 +11,7 @@
 #include "USystrayCommunicator.h"
 #include "WidgetSteps.h"
 
+#include <QAccessible>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -156,6 +157,38 @@ private slots:
                  qPrintable(fSignedIn->Opened[0]));
     }
 
+    // A sentence longer than its row ends with an ellipsis in the picture; its tooltip and its name in the
+    // accessibility tree hold all of it. Return on a line opens its event and keeps the window.
+    void longLineKeepsItsTextAndReturnOpens()
+    {
+        TLogListForm &window = ShowWindow();
+        gService->Control("log-event", {{"user", kUser},
+                                        {"logClass", 1},
+                                        {"changeType", 1},
+                                        {"taskTitle", "A task whose title goes on well past the right end of "
+                                                      "the list of the window"}});
+        window.RefreshList(false);
+        QTRY_COMPARE(List()->count(), 5);
+        QListWidgetItem *line = List()->item(0);
+        for (int row = 1; row < List()->count(); ++row)
+            if (List()->item(row)->text().size() > line->text().size())
+                line = List()->item(row);
+        QVERIFY(List()->fontMetrics().horizontalAdvance(line->text()) > List()->viewport()->width());
+        QCOMPARE(line->toolTip(), line->text());
+        QCOMPARE(QAccessible::queryAccessibleInterface(List())
+                     ->tableInterface()
+                     ->cellAt(List()->row(line), 0)
+                     ->text(QAccessible::Name),
+                 line->text());
+        window.grab().save(ZN_SCREENSHOT_DIR "/log-list-long-line.png");
+
+        List()->setCurrentItem(line);
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_Return);
+        QCOMPARE(fSignedIn->Opened.size(), 1);
+        QVERIFY(window.isVisible());
+    }
+
     void doubleClickAwayFromTheLinesOpensNothing()
     {
         ShowWindow();
@@ -238,7 +271,8 @@ private slots:
         before = RequestCount();
         QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
         QTRY_COMPARE(Calls(before), QStringList({"DeleteReadLogs", "GetUserID", "GetLogs(false)"}));
-        fSignedIn->Shell().ServiceWorker()->Wait([](TSystrayCommunicator &) {}); // the log check's outcome applied
+        fSignedIn->Shell().ServiceWorker()->Wait(
+            [](TSystrayCommunicator &) {}); // the log check's outcome applied
 
         QCOMPARE(int(fSignedIn->Shell().SystrayState()), state);
         QCOMPARE(fSignedIn->Shell().Tray().Icon()->toolTip() == greyHint, state == ssGrayLogEvent);

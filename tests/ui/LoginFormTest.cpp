@@ -2,6 +2,7 @@
 
 #include "FakeService.h"
 #include "ModalWatchdog.h"
+#include "UColours.h"
 #include "UConfig.h"
 #include "UDialogTypes.h"
 #include "UOpenUrl.h"
@@ -174,7 +175,7 @@ void LoginFormTest::layout()
     for (const char *link : {"AlRegister", "AlHelp", "AlLostPassword"}) {
         auto *label = Child<QLabel>(&form, link);
         QVERIFY(!label->openExternalLinks());
-        QVERIFY2(label->text().contains("color: #fc6000"), link);
+        QVERIFY2(label->text().contains("color: " + clAccentOrange.name()), link);
     }
     QCOMPARE(Child<QLineEdit>(&form, "EdPassword")->echoMode(), QLineEdit::Password);
     QCOMPARE(Child<QCheckBox>(&form, "ChbShowPassword")->toolTip(), QString("Show password"));

@@ -51,6 +51,7 @@ private slots:
     void measures();
     void checkListHighlight();
     void checkListRow();
+    void checkListRowCutsLongText();
     void comboItem();
     void styledMenu();
     void checkListDelegate();
@@ -95,7 +96,7 @@ void OwnerDrawTest::menuItemColours_data()
 
     const QColor white(Qt::white), black(Qt::black), silver(192, 192, 192);
     QTest::newRow("enabled") << true << false << clHighlightGrey << clHighlightGrey << clHighlightGrey;
-    QTest::newRow("enabled, selected") << true << true << white << white << white;
+    QTest::newRow("enabled, selected") << true << true << white << white << clFocusMark; // outlined
     QTest::newRow("disabled") << false << false << clHighlightGrey << black << black;
     QTest::newRow("disabled, selected") << false << true << silver << black << black;
 }
@@ -202,15 +203,17 @@ void OwnerDrawTest::checkListRow()
     const struct {
         TOwnerDrawState state;
         QColor background;
-    } cases[] = {{odSelected, clHighlightGrey}, {0, QColor(Qt::white)}};
+        QColor edge; // the selected row is outlined
+    } cases[] = {{odSelected, clHighlightGrey, clFocusMark}, {0, QColor(Qt::white), QColor(Qt::white)}};
     for (const auto &c : cases) {
         QImage image = Canvas(200, 18);
         QPainter painter(&image);
         CommonCheckListBoxDrawItem(&painter, QRect(20, 0, 180, 18), "Task", c.state, false);
         painter.end();
         QCOMPARE(At(image, 19, 9), QColor(Qt::magenta)); // left of the text rectangle: untouched
-        QCOMPARE(At(image, 20, 0), c.background);
-        QCOMPARE(At(image, 199, 17), c.background);
+        QCOMPARE(At(image, 20, 0), c.edge);
+        QCOMPARE(At(image, 199, 17), c.edge);
+        QCOMPARE(At(image, 190, 9), c.background);
         bool blackText = false;
         for (int x = 24; x < 60 && !blackText; ++x) {
             for (int y = 2; y < 18 && !blackText; ++y)
@@ -218,6 +221,24 @@ void OwnerDrawTest::checkListRow()
         }
         QVERIFY(blackText);
     }
+}
+
+// A line longer than its row is cut before the row's end (with an ellipsis), never drawn past it.
+void OwnerDrawTest::checkListRowCutsLongText()
+{
+    QImage image = Canvas(300, 18);
+    QPainter painter(&image);
+    const QString text = "The shared project Quarterly report was changed by Anna, who added three tasks";
+    CommonCheckListBoxDrawItem(&painter, QRect(0, 0, 120, 18), text, 0, false);
+    painter.end();
+    for (int x = 120; x < 300; ++x)
+        for (int y = 0; y < 18; ++y)
+            QCOMPARE(At(image, x, y), QColor(Qt::magenta));
+    bool nearTheEnd = false; // the ellipsis ends close to the row's end
+    for (int x = 100; x < 118 && !nearTheEnd; ++x)
+        for (int y = 2; y < 18 && !nearTheEnd; ++y)
+            nearTheEnd = At(image, x, y) != QColor(Qt::white);
+    QVERIFY(nearTheEnd);
 }
 
 void OwnerDrawTest::comboItem()
@@ -232,7 +253,8 @@ void OwnerDrawTest::comboItem()
         QPainter painter(&image);
         CommonComboboxDrawItem(&painter, image.rect(), "English", c.state, true, &combo);
         painter.end();
-        QCOMPARE(At(image, 119, 15), c.background);
+        QCOMPARE(At(image, 117, 8), c.background);
+        QCOMPARE(At(image, 119, 15), c.state & odFocused ? clFocusMark : c.background); // outlined
         // The closed box follows the highlighted row.
         QCOMPARE(combo.palette().color(QPalette::Base), c.background);
     }
@@ -309,7 +331,8 @@ void OwnerDrawTest::comboDelegate()
         option.state = c.state;
         delegate->paint(&painter, option, combo.model()->index(2, 0));
         painter.end();
-        QCOMPARE(At(image, 119, 15), c.background);
+        QCOMPARE(At(image, 117, 8), c.background);
+        QCOMPARE(At(image, 119, 15), c.background == clHighlightGrey ? clFocusMark : c.background);
         QCOMPARE(combo.palette().color(QPalette::Base), c.background);
     }
 }

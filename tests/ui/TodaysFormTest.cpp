@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "UApplication.h"
 #include "UBalloonTip.h"
+#include "UColours.h"
 #include "UDialogs.h"
 #include "ULocalState.h"
 #include "UMainForm.h"
@@ -15,6 +16,7 @@
 #include "UVelkoTaskList.h"
 #include "WidgetSteps.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,13 +43,14 @@ QStringList Texts(const QListWidget *list)
     return texts;
 }
 
-// Whether the part of a row's picture at x from..to holds anything but the background.
+// Whether the part of a row's picture at x from..to holds anything but the background and the current row's
+// outline.
 bool Drawn(const QImage &row, int from, int to)
 {
     for (int x = from; x < to; ++x)
         for (int y = 0; y < row.height(); ++y) {
             const QColor c = row.pixelColor(x, y);
-            if (c != QColor(Qt::white) && c != QColor(242, 242, 242))
+            if (c != QColor(Qt::white) && c != clHighlightGrey && c != clFocusMark)
                 return true;
         }
     return false;
@@ -171,6 +174,13 @@ private slots:
         QTRY_COMPARE(window.windowOpacity(), 1.0);
         QVERIFY(!Drawn(RowPicture(0), 380, 460));
         window.grab().save(ZN_SCREENSHOT_DIR "/todays-list.png");
+        // The current row is outlined, the separator too: it is a stop of the keyboard as well.
+        for (const int row : {0, 1}) {
+            List()->setCurrentRow(row);
+            QTest::qWait(20);
+            QCOMPARE(RowPicture(row).pixelColor(List()->visualItemRect(List()->item(row)).width() - 1, 10),
+                     clFocusMark);
+        }
     }
 
     // With time tracking: work times are fetched and drawn, the periods are fetched, and the period that
@@ -204,6 +214,21 @@ private slots:
         QVERIFY(Drawn(working, 380, 460)); // 00:10 / 01:00
         QVERIFY(!Drawn(RowPicture(3), 380, 460));
         window.grab().save(ZN_SCREENSHOT_DIR "/todays-list-timetracking.png");
+
+        // A screen reader hears what the rows draw beside their titles, and the button by its caption.
+        QCOMPARE(RowName(0), QString("Quarterly report, working, work time today / in all: 00:10 / 01:00"));
+        QCOMPARE(RowName(3), List()->item(3)->text());
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(Button(window, "BuModifyStatus"))->text(QAccessible::Name),
+            QString("Stop"));
+        // Return on a row opens its task; the period runs on.
+        List()->setCurrentRow(0);
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_Return);
+        QCOMPARE(fSignedIn->Opened.size(), 1);
+        QVERIFY2(fSignedIn->Opened[0].endsWith("taskid=101"), qPrintable(fSignedIn->Opened[0]));
+        QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Stop"));
+        QCOMPARE(window.TrayIconIndex(), 1);
     }
 
     // A delegated task cannot be done: the warning names its delegator and the tick goes back. A task the
@@ -664,6 +689,13 @@ private:
     static QString Elapsed(const TTodaysForm &window)
     {
         return window.findChild<QLineEdit *>("EdTimeTrackingTime")->text();
+    }
+
+    // The row's name in the accessibility tree.
+    QString RowName(int row) const
+    {
+        return QAccessible::queryAccessibleInterface(List())->tableInterface()->cellAt(row, 0)->text(
+            QAccessible::Name);
     }
 
     // The picture of one row as the list shows it.
