@@ -320,6 +320,7 @@ void TAlertForm::RefreshAlertList(bool Offline)
 {
     fHost.VelkoAlertList->SetFolderID(AlertFolderID);
     if (Offline) {
+        TakeLoadedTasks();
         BuildLines();
         return;
     }
@@ -327,6 +328,8 @@ void TAlertForm::RefreshAlertList(bool Offline)
                               [this](const TTaskListFetch &fetched) { ApplyLoaded(fetched); });
 }
 
+// A refused load empties the program's list, so the lines are kept by building them only from tasks a load
+// delivered.
 void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
 {
     const TVelkoResponse response = fHost.VelkoAlertList->Apply(Fetched);
@@ -334,16 +337,21 @@ void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
         ShowMessage(mtError, ServiceErrorText(response));
         return;
     }
+    TakeLoadedTasks();
     BuildLines();
 }
 
-void TAlertForm::BuildLines()
+void TAlertForm::TakeLoadedTasks()
 {
     TVelkoTaskList &list = *fHost.VelkoAlertList;
     list.SortByDoneDuedate();
     fTasks.clear();
     for (int i = 0; i < list.Count(); ++i)
         fTasks.push_back(*list.GetTask(i));
+}
+
+void TAlertForm::BuildLines()
+{
     const TAlertLines built =
         BuildAlertLines(AlertTasks(fTasks), Now(), fHost.Config->AlertBefore(), *fHost.LocaleFormatSettings,
                         fHost.LocalState->VisitedAlertIDList);
@@ -480,9 +488,9 @@ void TAlertForm::ClockTick(QLabel *Clock)
     if (now >= fNextAlertTime.Time) {
         LaCountDown->clear();
         fNextAlertTime = ComputeNextAlertTime(AlertTasks(fTasks), now);
-        // The lines follow the clock without asking the service.
+        // The lines follow the clock without asking the service, from the tasks they were built from.
         if (fNextAlertTime.Time != 0 && fNextAlertTime.Time > now)
-            RefreshAlertList(true);
+            BuildLines();
     } else {
         LaCountDown->setText(CountDownText(fNextAlertTime.Time, now, FormatSettings()));
         LaCountDown->adjustSize();

@@ -27,7 +27,7 @@ public:
     ~TAlertForm() override;
 
     // Rebuilds the lines; with Offline false it reloads the program's alert list first (a failed load is
-    // reported and keeps the lines), with Offline true it uses the tasks loaded already.
+    // reported and keeps the lines), with Offline true it takes the tasks the program loaded last.
     void RefreshAlertList(bool Offline);
 
     QLabel *LaCountDown;
@@ -60,6 +60,9 @@ private:
     void FormClose();
     // The applying half of a reload.
     void ApplyLoaded(const TTaskListFetch &Fetched);
+    // The program's alert list, sorted, as the tasks of the lines.
+    void TakeLoadedTasks();
+    // The lines of those tasks now.
     void BuildLines();
     void SetStayOnTop(bool Value);
     void SetCompactView(bool Value);
