@@ -458,13 +458,23 @@ void TAlertForm::SetCompactView(bool Value)
 
 void TAlertForm::StorePositionAndSetCompactView(bool Value)
 {
-    fHost.Config->SetAlertFormLeft(x());
-    fHost.Config->SetAlertFormTop(y());
+    StorePosition();
     SetCompactView(Value);
 }
 
+void TAlertForm::StorePosition()
+{
+    if (!WindowsPlaceThemselves())
+        return; // the compositor placed the window; its own position is no place to open at again
+    fHost.Config->SetAlertFormLeft(x());
+    fHost.Config->SetAlertFormTop(y());
+}
+
+// Each activation places the window again, but a window the user moved stays where the user put it.
 void TAlertForm::PlaceWindow()
 {
+    if (UserPlaced())
+        return;
     const TConfig &config = *fHost.Config;
     switch (AlertPlacement(config.AlertOnScreenCenter(), config.AlertFormLeft(), config.AlertFormTop())) {
     case TAlertPlacement::ScreenCenter:
@@ -542,8 +552,7 @@ void TAlertForm::FormClose()
     fHost.SetDefaultSystrayData();
     if (fHost.Config->LogCheckEnabled())
         fHost.RunLogCheck();
-    fHost.Config->SetAlertFormLeft(x());
-    fHost.Config->SetAlertFormTop(y());
+    StorePosition();
 }
 
 bool TAlertForm::eventFilter(QObject *watched, QEvent *event)

@@ -68,6 +68,8 @@ private:
     void SetCompactView(bool Value);
     // Keeps the window where it is while the view changes.
     void StorePositionAndSetCompactView(bool Value);
+    // The window's place as the one to open at next.
+    void StorePosition();
     void ClockTick(QLabel *Clock);
     // The task the line at Row was built from; nullptr for the separator.
     const TVelkoTask *LineTask(int Row) const;

@@ -95,7 +95,8 @@ void TCloseMark::paintEvent(QPaintEvent *)
 }
 
 TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fOptions(Options)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fOptions(Options),
+      fOpacity((Options & foFade) && WindowOpacitySupported())
 {
     LoadFramePictures();
     setWindowTitle(tr("Zentrio Notifier - %1").arg(WindowName));
@@ -127,13 +128,14 @@ TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *p
         MouseMove = new TMouseMove(this);
         MouseMove->Attach(PaHeader);
         MouseMove->Attach(LaFormTitle);
+        connect(MouseMove, &TMouseMove::Moved, this, [this] { fUserPlaced = true; });
     }
 
     InTimer = OneShotTimer(this);
     OutTimer = OneShotTimer(this);
     connect(InTimer, &QTimer::timeout, this, &TFramedForm::InTimerTimer);
     connect(OutTimer, &QTimer::timeout, this, &TFramedForm::OutTimerTimer);
-    if (fOptions & foFade)
+    if (fOpacity)
         setWindowOpacity(0.0); // fully transparent until InTimer decides
     SetShadowDrawn(WindowSystemBlends());
 }
@@ -207,7 +209,7 @@ void TFramedForm::PlaceWindow()
 
 bool TFramedForm::FadeInOutEnabled() const
 {
-    return (fOptions & foFade) && fConfig && fConfig->FadeInOutEnabled();
+    return fOpacity && fConfig && fConfig->FadeInOutEnabled();
 }
 
 void TFramedForm::InTimerTimer()
@@ -215,7 +217,7 @@ void TFramedForm::InTimerTimer()
     InTimer->stop();
     if (FadeInOutEnabled())
         FadeIn(this);
-    else
+    else if (fOpacity)
         setWindowOpacity(1.0);
 }
 
@@ -233,7 +235,8 @@ void TFramedForm::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return; // the desktop restored the window: it is placed already
     PutCloseMarkLast();
-    PlaceWindow();
+    if (!fUserPlaced)
+        PlaceWindow();
     if (fOptions & foFade)
         InTimer->start();
     emit VisibilityChanged();

@@ -172,6 +172,7 @@ TEST_F(WatchersTest, TasksInAlertAreRaisedOnceAndAFailedLoadIsReported)
     script->TimedTasks.Response = {6, "gone"};
     EXPECT_EQ(Tick(&TWatchers::AlertCheckTick), QStringList({"check:0", "error:Error: gone, Code: 6"}));
     script->TimedTasks.Response = {0, QString()};
+    VisitedAlert(state->VisitedAlertIDList, 202, true);
     EXPECT_EQ(Tick(&TWatchers::AlertCheckTick), QStringList({"check:0", "alert list reloaded"}));
     script->TimedTasks.Response = {5, "no rights"};
     EXPECT_EQ(Tick(&TWatchers::AlertCheckTick), QStringList({"check:0", "error:Error: no rights, Code: 5"}));
