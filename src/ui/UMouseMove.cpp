@@ -38,7 +38,8 @@ void TMouseMove::OnMouseMove(Qt::MouseButtons Shift, int X, int Y, const TMouseM
         return;
     emit Moved();
     // Where a window cannot move itself the compositor drags it, and no more moves come here.
-    if (!WindowsPlaceThemselves() && fControl->windowHandle() && fControl->windowHandle()->startSystemMove()) {
+    if (!WindowsPlaceThemselves() && fControl->windowHandle() &&
+        fControl->windowHandle()->startSystemMove()) {
         buttondown = false;
         return;
     }

@@ -31,9 +31,10 @@ void ShowTaskDoneRefusal(const TTaskDoneOutcome &Outcome, const QString &Delegat
 
 void ShowLogReadRefusal(quint8 Code, const QString &Message, const QString &EventText, bool Read)
 {
-    const QString what = Read ? QCoreApplication::translate("TTaskDoneRefusal",
-                                                            "This log event could not be marked as read:")
-                              : QCoreApplication::translate("TTaskDoneRefusal",
-                                                            "This log event could not be marked as unread:");
-    ShowMessage(mtError, what + QStringLiteral("\n") + EventText + QStringLiteral("\n") + Message + CodeText(Code));
+    const QString what =
+        Read ? QCoreApplication::translate("TTaskDoneRefusal", "This log event could not be marked as read:")
+             : QCoreApplication::translate("TTaskDoneRefusal",
+                                           "This log event could not be marked as unread:");
+    // The sentence follows on the same line, so that the three parts fit the message window.
+    ShowMessage(mtError, what + QLatin1Char(' ') + EventText + QLatin1Char('\n') + Message + CodeText(Code));
 }

@@ -118,9 +118,9 @@ void FramedFormTest::fadingWindowShowAndClose_data()
     QTest::newRow("not fading") << false << 1.0;
 }
 
-// On a platform that sets a window's opacity (X11, where FramedFormTest_x11 runs this) the window fades in and
-// out. Offscreen, as on Wayland, no opacity is asked at all: the window is there at once, and no warning is
-// printed.
+// On a platform that sets a window's opacity (X11, where FramedFormTest_x11 runs this) the window fades in
+// and out. Offscreen, as on Wayland, no opacity is asked at all: the window is there at once, and no warning
+// is printed.
 void FramedFormTest::fadingWindowShowAndClose()
 {
     QFETCH(bool, fade);

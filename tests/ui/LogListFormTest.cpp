@@ -200,8 +200,8 @@ private slots:
         QTRY_COMPARE(answers.Seen.size(), 1);
         const SeenDialog &seen = answers.Seen.first();
         QCOMPARE(seen.Kind, QString("TMessageForm"));
-        QCOMPARE(seen.Text, "This log event could not be marked as read:\n" + event +
-                                "\nNo such event (Error code: 4)");
+        QCOMPARE(seen.Text,
+                 "This log event could not be marked as read: " + event + "\nNo such event (Error code: 4)");
         QCOMPARE(TickedRows(List()), QList<int>({0}));
     }
 
@@ -235,7 +235,8 @@ private slots:
         before = RequestCount();
         QTest::mouseClick(window.findChild<QPushButton *>("BuClose"), Qt::LeftButton);
         QTRY_COMPARE(Calls(before), QStringList({"DeleteReadLogs", "GetUserID", "GetLogs(false)"}));
-        fSignedIn->Shell().ServiceWorker()->Wait([](TSystrayCommunicator &) {}); // the log check's outcome applied
+        fSignedIn->Shell().ServiceWorker()->Wait(
+            [](TSystrayCommunicator &) {}); // the log check's outcome applied
 
         QCOMPARE(int(fSignedIn->Shell().SystrayState()), state);
         QCOMPARE(fSignedIn->Shell().Tray().Icon()->toolTip() == greyHint, state == ssGrayLogEvent);

@@ -67,9 +67,9 @@ struct TTimeTrackingView {
     QString TimeText;          // EdTimeTrackingTime's text (the elapsed time in the long time format)
     int TrayIconIndex = -1;    // the time-tracking tray icon: -1 stopped, else the status colour index 0..3
     bool TrayIconVisible = false; // while time tracking is on, so its menu is at hand, or a period runs
-    QString TrayHint;          // its tooltip
-    bool PanelVisible = false; // PaTimeTracking (time tracking enabled in the window)
-    int ListHeight = 211;      // the check list's height: 153 with the panel, 211 without
+    QString TrayHint;             // its tooltip
+    bool PanelVisible = false;    // PaTimeTracking (time tracking enabled in the window)
+    int ListHeight = 211;         // the check list's height: 153 with the panel, 211 without
 };
 
 // The time-tracking menu just before it opens.

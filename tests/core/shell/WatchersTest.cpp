@@ -106,7 +106,8 @@ private:
             seen << QStringLiteral("tray:default");
             trayState = ssDefault;
         });
-        QObject::connect(w, &TWatchers::LogListReloaded, [this] { seen << QStringLiteral("log list reloaded"); });
+        QObject::connect(w, &TWatchers::LogListReloaded,
+                         [this] { seen << QStringLiteral("log list reloaded"); });
         QObject::connect(w, &TWatchers::LogWindowRequested, [this] { seen << QStringLiteral("log window"); });
         QObject::connect(w, &TWatchers::TrayBalloonRequested, [this] { seen << QStringLiteral("balloon"); });
         QObject::connect(w, &TWatchers::AlertListReloaded,
@@ -126,8 +127,8 @@ TEST_F(WatchersTest, LogEventsAreAnnouncedOnceThenStayRedUntilSeenAndGoQuietWhen
     EXPECT_EQ(Tick(&TWatchers::LogCheckTick),
               QStringList({"check:0", "tray:1:New log event(s): 2", "balloon", "sound:log.wav"}));
     // The same events again: still unseen, so still red, but nothing new to announce.
-    EXPECT_EQ(Tick(&TWatchers::LogCheckTick), QStringList({"check:0", "tray:1:New log event(s): 0",
-                                                             "sound:log.wav"}));
+    EXPECT_EQ(Tick(&TWatchers::LogCheckTick),
+              QStringList({"check:0", "tray:1:New log event(s): 0", "sound:log.wav"}));
     // Seen but not checked off: grey, and a visible log list shows it again.
     script->Logs.HasUnseen = false;
     EXPECT_EQ(Tick(&TWatchers::LogCheckTick),
