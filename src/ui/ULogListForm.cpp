@@ -15,6 +15,9 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr QSize LogListClientSize(500, 259);

@@ -78,8 +78,8 @@ QPixmap StatusSquare(int Index)
     return picture;
 }
 
-// 16 x 16: a clock face in the status colour (the time-tracking tray icon).
-// The clock in the status colour of Index; -1, the clock stopped: a grey ring on white.
+// 16 x 16: a clock face in the status colour of Index (the time-tracking tray icon); for -1, the clock
+// stopped, a grey ring on white.
 QPixmap TrayClock(int Index)
 {
     const bool stopped = Index < 0;
