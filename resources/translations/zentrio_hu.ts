@@ -675,6 +675,14 @@
         <source>This task has been delegated by the other (%1), it can not be done!</source>
         <translation>Ezt a feladatot valaki más (%1) osztotta ki, ezért nem jelölhető késznek!</translation>
     </message>
+    <message>
+        <source>This log event could not be marked as read:</source>
+        <translation>Ezt a naplóbejegyzést nem sikerült olvasottnak jelölni:</translation>
+    </message>
+    <message>
+        <source>This log event could not be marked as unread:</source>
+        <translation>Ezt a naplóbejegyzést nem sikerült olvasatlannak jelölni:</translation>
+    </message>
 </context>
 <context>
     <name>TTimeTracking</name>

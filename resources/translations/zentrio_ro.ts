@@ -675,6 +675,14 @@
         <source>This task has been delegated by the other (%1), it can not be done!</source>
         <translation>Această sarcină a fost delegată de altcineva (%1), nu poate fi marcată ca finalizată!</translation>
     </message>
+    <message>
+        <source>This log event could not be marked as read:</source>
+        <translation>Acest eveniment din jurnal nu a putut fi marcat ca citit:</translation>
+    </message>
+    <message>
+        <source>This log event could not be marked as unread:</source>
+        <translation>Acest eveniment din jurnal nu a putut fi marcat ca necitit:</translation>
+    </message>
 </context>
 <context>
     <name>TTimeTracking</name>

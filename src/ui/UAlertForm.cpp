@@ -321,6 +321,7 @@ void TAlertForm::RefreshAlertList(bool Offline)
 {
     fHost.VelkoAlertList->SetFolderID(AlertFolderID);
     if (Offline) {
+        TakeLoadedTasks();
         BuildLines();
         return;
     }
@@ -328,6 +329,8 @@ void TAlertForm::RefreshAlertList(bool Offline)
                               [this](const TTaskListFetch &fetched) { ApplyLoaded(fetched); });
 }
 
+// A refused load empties the program's list, so the lines are kept by building them only from tasks a load
+// delivered.
 void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
 {
     const TVelkoResponse response = fHost.VelkoAlertList->Apply(Fetched);
@@ -335,16 +338,21 @@ void TAlertForm::ApplyLoaded(const TTaskListFetch &Fetched)
         ShowMessage(mtError, ServiceErrorText(response));
         return;
     }
+    TakeLoadedTasks();
     BuildLines();
 }
 
-void TAlertForm::BuildLines()
+void TAlertForm::TakeLoadedTasks()
 {
     TVelkoTaskList &list = *fHost.VelkoAlertList;
     list.SortByDoneDuedate();
     fTasks.clear();
     for (int i = 0; i < list.Count(); ++i)
         fTasks.push_back(*list.GetTask(i));
+}
+
+void TAlertForm::BuildLines()
+{
     const TAlertLines built =
         BuildAlertLines(AlertTasks(fTasks), Now(), fHost.Config->AlertBefore(), *fHost.LocaleFormatSettings,
                         fHost.LocalState->VisitedAlertIDList);
@@ -481,13 +489,23 @@ void TAlertForm::SetCompactView(bool Value)
 
 void TAlertForm::StorePositionAndSetCompactView(bool Value)
 {
-    fHost.Config->SetAlertFormLeft(x());
-    fHost.Config->SetAlertFormTop(y());
+    StorePosition();
     SetCompactView(Value);
 }
 
+void TAlertForm::StorePosition()
+{
+    if (!WindowsPlaceThemselves())
+        return; // the compositor placed the window; its own position is no place to open at again
+    fHost.Config->SetAlertFormLeft(x());
+    fHost.Config->SetAlertFormTop(y());
+}
+
+// Each activation places the window again, but a window the user moved stays where the user put it.
 void TAlertForm::PlaceWindow()
 {
+    if (UserPlaced())
+        return;
     const TConfig &config = *fHost.Config;
     switch (AlertPlacement(config.AlertOnScreenCenter(), config.AlertFormLeft(), config.AlertFormTop())) {
     case TAlertPlacement::ScreenCenter:
@@ -515,9 +533,9 @@ void TAlertForm::ClockTick(QLabel *Clock)
     if (now >= fNextAlertTime.Time) {
         ShowValue(LaCountDown, QString());
         fNextAlertTime = ComputeNextAlertTime(AlertTasks(fTasks), now);
-        // The lines follow the clock without asking the service.
+        // The lines follow the clock without asking the service, from the tasks they were built from.
         if (fNextAlertTime.Time != 0 && fNextAlertTime.Time > now)
-            RefreshAlertList(true);
+            BuildLines();
     } else {
         ShowValue(LaCountDown, CountDownText(fNextAlertTime.Time, now, FormatSettings()));
         LaCountDown->adjustSize();
@@ -569,8 +587,7 @@ void TAlertForm::FormClose()
     fHost.SetDefaultSystrayData();
     if (fHost.Config->LogCheckEnabled())
         fHost.RunLogCheck();
-    fHost.Config->SetAlertFormLeft(x());
-    fHost.Config->SetAlertFormTop(y());
+    StorePosition();
 }
 
 bool TAlertForm::eventFilter(QObject *watched, QEvent *event)

@@ -27,7 +27,7 @@ public:
     ~TAlertForm() override;
 
     // Rebuilds the lines; with Offline false it reloads the program's alert list first (a failed load is
-    // reported and keeps the lines), with Offline true it uses the tasks loaded already.
+    // reported and keeps the lines), with Offline true it takes the tasks the program loaded last.
     void RefreshAlertList(bool Offline);
 
     QLabel *LaCountDown;
@@ -60,12 +60,17 @@ private:
     void FormClose();
     // The applying half of a reload.
     void ApplyLoaded(const TTaskListFetch &Fetched);
+    // The program's alert list, sorted, as the tasks of the lines.
+    void TakeLoadedTasks();
+    // The lines of those tasks now.
     void BuildLines();
     static QString LineName(const QString &Line);
     void SetStayOnTop(bool Value);
     void SetCompactView(bool Value);
     // Keeps the window where it is while the view changes.
     void StorePositionAndSetCompactView(bool Value);
+    // The window's place as the one to open at next.
+    void StorePosition();
     void ClockTick(QLabel *Clock);
     // The task the line at Row was built from; nullptr for the separator.
     const TVelkoTask *LineTask(int Row) const;

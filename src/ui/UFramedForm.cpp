@@ -83,7 +83,8 @@ TCloseMark::TCloseMark(QWidget *parent)
 }
 
 TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fOptions(Options)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fOptions(Options),
+      fOpacity((Options & foFade) && WindowOpacitySupported())
 {
     LoadFramePictures();
     setWindowTitle(tr("Zentrio Notifier - %1").arg(WindowName));
@@ -115,13 +116,14 @@ TFramedForm::TFramedForm(const QString &WindowName, unsigned Options, QWidget *p
         MouseMove = new TMouseMove(this);
         MouseMove->Attach(PaHeader);
         MouseMove->Attach(LaFormTitle);
+        connect(MouseMove, &TMouseMove::Moved, this, [this] { fUserPlaced = true; });
     }
 
     InTimer = OneShotTimer(this);
     OutTimer = OneShotTimer(this);
     connect(InTimer, &QTimer::timeout, this, &TFramedForm::InTimerTimer);
     connect(OutTimer, &QTimer::timeout, this, &TFramedForm::OutTimerTimer);
-    if (fOptions & foFade)
+    if (fOpacity)
         setWindowOpacity(0.0); // fully transparent until InTimer decides
     SetShadowDrawn(WindowSystemBlends());
 }
@@ -195,7 +197,7 @@ void TFramedForm::PlaceWindow()
 
 bool TFramedForm::FadeInOutEnabled() const
 {
-    return (fOptions & foFade) && fConfig && fConfig->FadeInOutEnabled();
+    return fOpacity && fConfig && fConfig->FadeInOutEnabled();
 }
 
 void TFramedForm::InTimerTimer()
@@ -203,7 +205,7 @@ void TFramedForm::InTimerTimer()
     InTimer->stop();
     if (FadeInOutEnabled())
         FadeIn(this);
-    else
+    else if (fOpacity)
         setWindowOpacity(1.0);
 }
 
@@ -223,7 +225,8 @@ void TFramedForm::showEvent(QShowEvent *event)
     PutCloseMarkLast();
     if (fOptions & foFade)
         LeaveNoDefaultButton();
-    PlaceWindow();
+    if (!fUserPlaced)
+        PlaceWindow();
     if (fOptions & foFade)
         InTimer->start();
     emit VisibilityChanged();

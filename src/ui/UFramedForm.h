@@ -87,8 +87,11 @@ protected:
     // The close mark was clicked.
     virtual void ImCloseClick();
     // Where the window opens: next to the notification area when fading, else the centre of the screen.
+    // Once the user moved the window it stays where the user put it for the rest of the run.
     virtual void PlaceWindow();
+    bool UserPlaced() const { return fUserPlaced; }
 
+    // Fading is on in the settings and the platform sets a window's opacity.
     bool FadeInOutEnabled() const;
 
     // The "More information" label of a dialog: the text is its tooltip, read out as its description, and
@@ -114,6 +117,8 @@ private:
     void LeaveNoDefaultButton();
 
     unsigned fOptions;
+    const bool fOpacity;      // a fading window on a platform that sets opacity
+    bool fUserPlaced = false; // the user dragged the window
     bool fShadowDrawn = false;
     const TConfig *fConfig = nullptr;
     QWidget *fBody;

@@ -6,6 +6,7 @@
 #include "ULocalState.h"
 #include "UOwnerDraw.h"
 #include "UServiceWorker.h"
+#include "UTaskDoneRefusal.h"
 #include "UWindowHost.h"
 
 #include "ui_ULogListForm.h"
@@ -13,6 +14,9 @@
 #include <QGuiApplication>
 #include <QShowEvent>
 #include <QSignalBlocker>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -148,16 +152,27 @@ void TLogListForm::FormClose()
         });
 }
 
-// A refusal or a failed call raises in the fetch, so it reaches the application's error report; the line
-// stays as the user set it.
+// A refusal or a failed call is told by naming the event; the line stays as the user set it.
 void TLogListForm::ClbLogListClickCheck(QListWidgetItem *line)
 {
-    const int id = LineLog(line).ID();
+    const TVelkoLog &log = LineLog(line);
+    const int id = log.ID();
     const bool read = line->checkState() == Qt::Checked;
+    using TRefusal = std::optional<std::pair<quint8, QString>>;
     fHost.ServiceWorker->Post(
         this,
-        [id, read](TSystrayCommunicator &client) { RaiseOnServiceFailure(client.MarkLogRead(id, read)); },
-        [] {});
+        [id, read](TSystrayCommunicator &client) -> TRefusal {
+            try {
+                RaiseOnServiceFailure(client.MarkLogRead(id, read));
+            } catch (const TSystrayCommunicationException &error) {
+                return std::pair{error.Code(), ExceptionMessage(error)};
+            }
+            return std::nullopt;
+        },
+        [text = log.Text(), read](const TRefusal &refusal) {
+            if (refusal)
+                ShowLogReadRefusal(refusal->first, refusal->second, text, read);
+        });
 }
 
 void TLogListForm::ClbLogListDblClick(QListWidgetItem *line)

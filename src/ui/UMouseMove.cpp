@@ -1,7 +1,10 @@
 #include "UMouseMove.h"
 
+#include "UTaskBar.h"
+
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 TMouseMove::TMouseMove(QWidget *Control) : QObject(Control), fControl(Control) {}
 
@@ -31,9 +34,17 @@ void TMouseMove::OnMouseMove(Qt::MouseButtons Shift, int X, int Y, const TMouseM
         return;
     if (OnNotify)
         OnNotify(Shift, X, Y);
+    if (!fControl)
+        return;
+    emit Moved();
+    // Where a window cannot move itself the compositor drags it, and no more moves come here.
+    if (!WindowsPlaceThemselves() && fControl->windowHandle() &&
+        fControl->windowHandle()->startSystemMove()) {
+        buttondown = false;
+        return;
+    }
     // The grab point stays under the mouse, so the next move again measures from (sx, sy).
-    if (fControl)
-        fControl->move(fControl->x() + X - sx, fControl->y() + Y - sy);
+    fControl->move(fControl->x() + X - sx, fControl->y() + Y - sy);
 }
 
 void TMouseMove::OnMouseUp(Qt::MouseButtons Shift, int X, int Y, const TMouseMoveNotify &OnNotify)

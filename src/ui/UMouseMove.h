@@ -26,6 +26,11 @@ public:
 
     bool ButtonDown() const { return buttondown; }
 
+signals:
+    // The user moved the window: the helper moved it, or handed the drag to the compositor where windows do
+    // not place themselves.
+    void Moved();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

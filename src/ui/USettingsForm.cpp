@@ -200,6 +200,10 @@ TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
     WriteOnChange(ui->EdProxyPassword, &TConfig::SetProxyPassword);
     WriteOnChange(ui->EdProxyServer, &TConfig::SetProxyServer);
     connect(ui->EdProxyServer, &QLineEdit::textChanged, this, &TSettingsForm::EdProxyServerChange);
+    // The bounds are the settings' own, so the box offers what the program takes.
+    ui->SpeAlertCheckInterval->setRange(TConfig::CheckIntervalRange.Min, TConfig::CheckIntervalRange.Max);
+    ui->SpeLogCheckInterval->setRange(TConfig::CheckIntervalRange.Min, TConfig::CheckIntervalRange.Max);
+    ui->SpeAlertBefore->setRange(TConfig::AlertBeforeRange.Min, TConfig::AlertBeforeRange.Max);
     WriteOnChange(ui->SpeAlertCheckInterval, &TConfig::SetAlertCheckInterval);
     WriteOnChange(ui->SpeAlertBefore, &TConfig::SetAlertBefore);
     WriteOnChange(ui->SpeLogCheckInterval, &TConfig::SetLogCheckInterval);

@@ -478,8 +478,13 @@ void TShell::FormActivate()
 {
     if (fWatchers)
         fWatchers->EnableFromSettings();
-    if (!fMainForm->TodaysForm())
-        fMainForm->CreateTodaysForm();
+    if (fMainForm->TodaysForm())
+        return;
+    fMainForm->CreateTodaysForm();
+    // Time tracking runs from the start, not from the first opening of its window: today's tasks are loaded
+    // now, and with them a period that runs on the service is taken over.
+    if (fConfig->TimeTrackingEnabled())
+        fMainForm->TodaysForm()->RefreshList();
 }
 
 void TShell::Exit()

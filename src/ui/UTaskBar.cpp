@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 #include <QThread>
 #include <QWidget>
 
@@ -119,6 +120,24 @@ void SetScreenCenter(QWidget *Form)
 void SetUserCoord(QWidget *Form, const QPoint &Point)
 {
     Form->move(Point);
+}
+
+bool PlatformSetsWindowOpacity(const QString &PlatformName)
+{
+    // Qt has no public question for it; these plugins implement a window's opacity.
+    static const QStringList withOpacity = {QStringLiteral("xcb"), QStringLiteral("windows"),
+                                            QStringLiteral("cocoa")};
+    return withOpacity.contains(PlatformName);
+}
+
+bool WindowOpacitySupported()
+{
+    return PlatformSetsWindowOpacity(QGuiApplication::platformName());
+}
+
+bool WindowsPlaceThemselves()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QVector<int> FadeInAlphas()

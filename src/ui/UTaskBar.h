@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QVector>
 
 #include <cstdint>
@@ -51,6 +52,17 @@ void SetSystrayWindowCoord(QWidget *Form, const QSize &Frame);
 QPoint ScreenCenterPoint(const QSize &screen, const QSize &form);
 void SetScreenCenter(QWidget *Form);
 void SetUserCoord(QWidget *Form, const QPoint &Point);
+
+// Whether windows of the platform PlatformName (a Qt platform plugin's name) take an opacity: the X11,
+// Windows and macOS plugins set it; the others (Wayland, offscreen ...) warn at every step and ignore it.
+bool PlatformSetsWindowOpacity(const QString &PlatformName);
+// The same for the platform the program runs on. Fades and opacity are asked only where it holds; elsewhere
+// windows appear and disappear at once.
+bool WindowOpacitySupported();
+
+// Whether windows of the running platform place themselves. On Wayland the compositor decides where a
+// window goes, a move is ignored and a window's own position means nothing, so none is stored or assumed.
+bool WindowsPlaceThemselves();
 
 // Alpha values a fade sets, in order: 0, 5, ... 255 in, 255, 250, ... 0 out.
 QVector<int> FadeInAlphas();

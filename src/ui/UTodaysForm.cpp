@@ -74,16 +74,19 @@ QPixmap StatusSquare(int Index)
     return picture;
 }
 
-// 16 x 16: a clock face in the status colour (the time-tracking tray icon).
+// 16 x 16: a clock face in the status colour of Index (the time-tracking tray icon); for -1, the clock
+// stopped, a grey ring on white.
 QPixmap TrayClock(int Index)
 {
+    const bool stopped = Index < 0;
+    const QColor colour = stopped ? clDarkGrey : StatusColor(Index);
     QPixmap picture = Transparent(16, 16);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(StatusColor(Index).darker(140), 1));
-    p.setBrush(StatusColor(Index));
+    p.setPen(QPen(colour.darker(140), stopped ? 1.5 : 1));
+    p.setBrush(stopped ? QColor(Qt::white) : colour);
     p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(stopped ? colour : QColor(Qt::white), 1.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(8, 8), QPointF(8, 3.5));
     p.drawLine(QPointF(8, 8), QPointF(11.5, 9.5));
     return picture;
@@ -413,8 +416,7 @@ void TTodaysForm::CreateTrayIcon()
             });
     connect(TrayIconTimeTracking, &QSystemTrayIcon::messageClicked, this,
             &TTodaysForm::TrayIconTimeTrackingClick);
-    if (fTimeTracking->View().TrayIconIndex >= 0) // a period taken over before the tray came
-        ApplyTimeTrackingView();
+    ApplyTimeTrackingView(); // time tracking on, or a period taken over before the tray came
 }
 
 void TTodaysForm::CreateMenu()
@@ -622,10 +624,9 @@ void TTodaysForm::ApplyTimeTrackingView()
     if (fTrayIconIndex >= TTimeTracking::StatusCount())
         fTrayIconIndex = -1;
     if (TrayIconTimeTracking) {
-        if (fTrayIconIndex >= 0)
-            TrayIconTimeTracking->setIcon(QIcon(TrayClock(fTrayIconIndex)));
+        TrayIconTimeTracking->setIcon(QIcon(TrayClock(fTrayIconIndex)));
         TrayIconTimeTracking->setToolTip(view.TrayHint);
-        TrayIconTimeTracking->setVisible(fTrayIconIndex >= 0);
+        TrayIconTimeTracking->setVisible(view.TrayIconVisible);
     }
     DescribeLines();
     ui->ClbTodaysList->viewport()->update(); // the working and paused marks

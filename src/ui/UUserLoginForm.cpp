@@ -175,7 +175,8 @@ bool TUserLoginForm::eventFilter(QObject *watched, QEvent *event)
     return TFramedForm::eventFilter(watched, event);
 }
 
-void TUserLoginForm::FormActivate()
+// Once per opening: coming back to the window from another one keeps what the user typed meanwhile.
+void TUserLoginForm::FormShow()
 {
     ui->EdUsername->setText(fConfig.Username());
     ui->EdPassword->setText(fConfig.Password());

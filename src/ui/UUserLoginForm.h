@@ -41,7 +41,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormActivate() override;
+    void FormShow() override;
     // Enter closes with OK, Escape with Cancel, whichever control has the focus. True when handled.
     bool FormKeyPress(int key);
     void BuOkClick();

@@ -15,9 +15,12 @@
 
 #include <QAccessible>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <tuple>
 
 namespace {
 
@@ -220,20 +223,40 @@ private slots:
         QCOMPARE(Calls(before), QStringList());
     }
 
-    // "Refresh list" checks the connection and reloads; a refused load is shown and keeps the lines.
+    // "Refresh list" checks the connection and reloads. A refused load, the window's own or the watcher's,
+    // keeps the lines, also when the clock passes a moment; the watcher tells a lasting refusal once.
     void refreshAndAFailedLoad()
     {
+        const ScopedFormatSettings formats(HungarianFormat());
         TAlertForm &window = ShowWindow();
+        window.ClockTimer->stop(); // the test ticks
         qsizetype before = RequestCount();
         QTest::mouseClick(window.findChild<QPushButton *>("BuRefresh"), Qt::LeftButton);
         QTRY_COMPARE(Calls(before), QStringList({"GetUserID", "GetTimedTasks"}));
+        const QStringList shown = Lines();
+        QCOMPARE(shown.size(), 3);
+        const QDateTime start = TaskDue(201);
 
         gService->Control("response-code", {{"operation", "GetTimedTasks"}, {"code", 5}, {"text", "Broken"}});
-        DialogScript script({mrOk});
+        DialogScript script({mrOk, mrOk, mrOk});
         window.RefreshAlertList(false);
         QTRY_COMPARE(script.Seen.size(), 1);
         QCOMPARE(script.Seen[0].Text, QString("Error: Broken, Code: 5"));
-        QCOMPARE(Lines().size(), 3);
+        QCOMPARE(Lines(), shown);
+
+        TWatchers &watchers = *fSignedIn->Shell().Watchers();
+        for (int tick = 0; tick < 2; ++tick) {
+            before = RequestCount();
+            watchers.AlertCheckTick();
+            QTRY_VERIFY(Calls(before).contains("GetTimedTasks"));
+            QTest::qWait(100);
+            QCOMPARE(Lines(), shown);
+        }
+        QCOMPARE(script.Seen.size(), 2); // the watcher's refusal, told at its first tick only
+
+        fSignedIn->Clock().Set(start.addSecs(1)); // the next moment passes: the lines follow the clock
+        Tick(window.ClockTimer);
+        QCOMPARE(Lines(), QStringList({"<*PRG*>Deadline only", "<*OLD*>Started", "<*PRG*>Team meeting"}));
     }
 
     // "Stay on top" is a toggle: a click or Space turns it on and off, and a screen reader hears its state.
@@ -326,6 +349,33 @@ private slots:
         QCOMPARE(window.pos(), probe.pos());
     }
 
+    // Dragged by its header, the window stays where the user put it at its next activations, with the
+    // compact view switched and closed and shown again.
+    void movedWindowStaysAfterActivation()
+    {
+        TAlertForm &window = ShowWindow();
+        const QPoint byTheTray = window.pos();
+        for (const auto &[type, at, button, buttons] :
+             {std::tuple{QEvent::MouseButtonPress, QPoint(60, 10), Qt::LeftButton, Qt::LeftButton},
+              std::tuple{QEvent::MouseMove, QPoint(-240, -110), Qt::NoButton, Qt::LeftButton},
+              std::tuple{QEvent::MouseButtonRelease, QPoint(-240, -110), Qt::LeftButton, Qt::NoButton}}) {
+            QMouseEvent event(type, at, window.PaHeader->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(window.PaHeader, &event);
+        }
+        const QPoint moved = byTheTray - QPoint(300, 120);
+        QTRY_COMPARE(window.pos(), moved);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&window, &activate);
+        QCOMPARE(window.pos(), moved);
+        ClickPicture(window.IMCompactView_off);
+        ClickPicture(window.IMCompactView_on);
+        QCOMPARE(window.pos(), moved);
+        window.hide();
+        window.show();
+        QApplication::sendEvent(&window, &activate);
+        QCOMPARE(window.pos(), moved);
+    }
+
 private:
     TAlertForm &ShowWindow()
     {
@@ -343,7 +393,8 @@ private:
         QStringList lines;
         for (int row = 0; row < List()->count(); ++row) {
             const QString line = List()->item(row)->data(Qt::UserRole).toString();
-            lines.append(line.left(7) + line.section(QStringLiteral("] - "), 1));
+            const QString text = line.mid(7);
+            lines.append(line.left(7) + (text.contains("] - ") ? text.section("] - ", 1) : text));
         }
         return lines;
     }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ private slots:
     void headerAndTitleDrag();
     void fadingWindowShowAndClose_data();
     void fadingWindowShowAndClose();
+    void movedWindowStaysWhereTheUserPutIt();
     void shadowOnlyWhereBlended_data();
     void shadowOnlyWhereBlended();
     void escapeClosesFadingWindowThroughItsCloseAction();
@@ -116,16 +118,24 @@ void FramedFormTest::fadingWindowShowAndClose_data()
     QTest::newRow("not fading") << false << 1.0;
 }
 
+// On a platform that sets a window's opacity (X11, where FramedFormTest_x11 runs this) the window fades in
+// and out. Offscreen, as on Wayland, no opacity is asked at all: the window is there at once, and no warning
+// is printed.
 void FramedFormTest::fadingWindowShowAndClose()
 {
     QFETCH(bool, fade);
     QFETCH(double, opacityAfterClose);
+    const bool opacity = QGuiApplication::platformName() == QLatin1String("xcb");
+    QVERIFY2(opacity || QGuiApplication::platformName() == QLatin1String("offscreen"),
+             qPrintable(QGuiApplication::platformName()));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("opacity")));
     fConfig->SetFadeInOutEnabled(fade);
     const auto form = MakeFadingWindow();
     QSignalSpy visibility(form.get(), &TFramedForm::VisibilityChanged);
 
     form->show();
-    QCOMPARE(form->windowOpacity(), 0.0); // transparent until InTimer fires
+    QCOMPARE(form->windowOpacity(), opacity ? 0.0 : 1.0); // transparent until InTimer fires
+    QCOMPARE(form->testAttribute(Qt::WA_WState_WindowOpacitySet), opacity);
     QVERIFY(form->InTimer->isActive());
     QTRY_VERIFY(!form->InTimer->isActive());
     QCOMPARE(form->windowOpacity(), 1.0);
@@ -136,12 +146,36 @@ void FramedFormTest::fadingWindowShowAndClose()
     QVERIFY(form->isVisible()); // the close mark only starts OutTimer
     QVERIFY(form->OutTimer->isActive());
     QTRY_VERIFY(!form->isVisible());
-    QCOMPARE(form->windowOpacity(), opacityAfterClose);
+    QCOMPARE(form->windowOpacity(), opacity ? opacityAfterClose : 1.0);
     QCOMPARE(visibility.count(), 2);
 
     // Hidden, not destroyed: it shows again.
     form->show();
     QTRY_COMPARE(form->windowOpacity(), 1.0);
+    QCOMPARE(form->testAttribute(Qt::WA_WState_WindowOpacitySet), opacity);
+}
+
+// A window the user dragged opens where the user put it for the rest of the run, no more next to the tray.
+void FramedFormTest::movedWindowStaysWhereTheUserPutIt()
+{
+    fConfig->SetFadeInOutEnabled(false);
+    const auto form = MakeFadingWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QPoint byTheTray = form->pos();
+    SendMouse(form->PaHeader, QEvent::MouseButtonPress, QPoint(50, 10), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(form->PaHeader, QEvent::MouseMove, QPoint(-150, -90), Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->PaHeader, QEvent::MouseButtonRelease, QPoint(-150, -90), Qt::LeftButton, Qt::NoButton);
+    const QPoint moved = byTheTray - QPoint(200, 100);
+    QTRY_COMPARE(form->pos(), moved);
+    form->hide();
+    form->show();
+    QCOMPARE(form->pos(), moved);
+
+    // Another window of the same kind that nobody moved still opens by the tray.
+    const auto other = MakeFadingWindow();
+    other->show();
+    QCOMPARE(other->pos(), byTheTray);
 }
 
 void FramedFormTest::shadowOnlyWhereBlended_data()

@@ -221,23 +221,20 @@ private slots:
         QCOMPARE(List()->count(), 4);
     }
 
-    // A refused tick reaches the application's error report; the line stays ticked.
-    void refusedTickIsReported()
+    // A refused tick is told in the program's message window, naming the event; the line stays ticked.
+    void refusedTickNamesTheEvent()
     {
         ShowWindow();
         gService->Control("response-code",
                           {{"operation", "MarkLogRead"}, {"code", 4}, {"text", "No such event"}});
-        QString report;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, [&report] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                report = box->text();
-                box->reject();
-            }
-        });
-        poll.start(20);
+        const QString event = List()->item(0)->text();
+        DialogScript answers({});
         Toggle(List(), 0);
-        QTRY_VERIFY2(report.startsWith("[ERROR] No such event"), qPrintable(report));
+        QTRY_COMPARE(answers.Seen.size(), 1);
+        const SeenDialog &seen = answers.Seen.first();
+        QCOMPARE(seen.Kind, QString("TMessageForm"));
+        QCOMPARE(seen.Text,
+                 "This log event could not be marked as read: " + event + "\nNo such event (Error code: 4)");
         QCOMPARE(TickedRows(List()), QList<int>({0}));
     }
 

@@ -94,7 +94,7 @@ private slots:
     void failedCheckKeepsWindowOpen();
     void busyWhileTheServiceIsAsked();
     void showPassword();
-    void activationRefillsBoxes();
+    void typedTextSurvivesFocusChanges();
     void links_data();
     void links();
 
@@ -365,7 +365,7 @@ void LoginFormTest::showPassword()
     }
 }
 
-void LoginFormTest::activationRefillsBoxes()
+void LoginFormTest::typedTextSurvivesFocusChanges()
 {
     fConfig->SetUsername("anna");
     fConfig->SetPassword("s3cret");
@@ -374,18 +374,27 @@ void LoginFormTest::activationRefillsBoxes()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(Child<QLineEdit>(&form, "EdUsername")->text(), QString("anna"));
     QCOMPARE(Child<QLineEdit>(&form, "EdPassword")->text(), QString("s3cret"));
+    QVERIFY(Child<QLineEdit>(&form, "EdUsername")->hasFocus());
 
     Type(&form, "EdUsername", "typed");
     Type(&form, "EdPassword", "not confirmed");
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    form.activateWindow();
+    for (int round = 0; round < 3; ++round) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(Child<QLineEdit>(&form, "EdUsername")->text(), QString("typed"));
+        QCOMPARE(Child<QLineEdit>(&form, "EdPassword")->text(), QString("not confirmed"));
+    }
+    QCOMPARE(fConfig->Username(), QString("anna")); // nothing is stored before the user confirms
+
+    // Opened again, the window shows the settings anew.
+    form.hide();
+    form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(Child<QLineEdit>(&form, "EdUsername")->text(), QString("anna"));
-    QCOMPARE(Child<QLineEdit>(&form, "EdPassword")->text(), QString("s3cret"));
-    QVERIFY(Child<QLineEdit>(&form, "EdUsername")->hasFocus());
 }
 
 void LoginFormTest::links_data()

@@ -470,24 +470,23 @@ private slots:
         ClearEndRequest();
     }
 
-    // A check interval of 0 stops the watcher after its tick, and activation does not start it again.
-    void zeroIntervalStopsTheWatcher()
+    // A check interval of 0 in the settings file does not stop a watcher: the least interval the settings
+    // window offers, one minute, is in force, also after an activation.
+    void zeroIntervalRunsAtTheLeastInterval()
     {
         fHome->WriteSettings(kUser, kPassword);
         TShell shell;
         shell.FormCreate();
         QTest::qWait(150);
-        shell.Config()->SetLogCheckInterval(0);
-        shell.Config()->SetAlertCheckInterval(0);
+        shell.Config()->Config.SetInteger("velkoNotifier", "LogCheckInterval", 0);
+        shell.Config()->Config.SetInteger("velkoNotifier", "AlertCheckInterval", 0);
         shell.Watchers()->LogCheckTick();
         shell.Watchers()->AlertCheckTick();
         shell.FormActivate();
-        QVERIFY(!shell.Watchers()->LogCheckTimer()->isActive());
-        QVERIFY(!shell.Watchers()->AlertCheckTimer()->isActive());
-        shell.Config()->SetLogCheckInterval(1);
-        shell.Watchers()->LogCheckTick();
-        shell.Watchers()->LogCheckTimer()->start();
+        QVERIFY(shell.Watchers()->LogCheckTimer()->isActive());
+        QVERIFY(shell.Watchers()->AlertCheckTimer()->isActive());
         QCOMPARE(shell.Watchers()->LogCheckTimer()->interval(), 60000);
+        QCOMPARE(shell.Watchers()->AlertCheckTimer()->interval(), 60000);
     }
 
     // The log watcher's tick: the listed unseen events are new once (red, the balloon with their number); the

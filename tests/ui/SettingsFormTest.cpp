@@ -211,6 +211,39 @@ private slots:
         QVERIFY(!IniBytes().contains("new pass"));
     }
 
+    // A number beyond a box's bounds is what the box shows and what is stored: the maximum at once, the
+    // minimum when the box is left. A file value beyond them shows and reads as the nearer bound.
+    void typedNumbersStayWithinTheBounds()
+    {
+        TConfig &config = *fSignedIn->Shell().Config();
+        config.Config.SetInteger("velkoNotifier", "AlertCheckInterval", 45);
+        TSettingsForm &window = Open();
+        window.DtsSettings->setCurrentIndex(0);
+        QCOMPARE(Find<QSpinBox>("SpeAlertCheckInterval")->value(), 30);
+        QCOMPARE(config.AlertCheckInterval(), 30);
+
+        const struct {
+            const char *control;
+            const char *typed;
+            const char *key;
+            int value;
+        } rows[] = {
+            {"SpeAlertCheckInterval", "45", "AlertCheckInterval", 30},
+            {"SpeAlertBefore", "500", "AlertBefore", 120},
+            {"SpeLogCheckInterval", "99", "LogCheckInterval", 30},
+            {"SpeLogCheckInterval", "0", "LogCheckInterval", 1},
+        };
+        for (const auto &row : rows) {
+            auto *box = Find<QSpinBox>(row.control);
+            TypeOver(box, row.typed);
+            QTest::keyClick(box, Qt::Key_Tab); // leaves the box
+            QVERIFY2(!box->hasFocus(), row.control);
+            QCOMPARE(box->value(), row.value);
+            QCOMPARE(box->text(), QString::number(row.value));
+            QCOMPARE(IniValue(row.key), QString::number(row.value));
+        }
+    }
+
     // The alert listener's box switches the alert watcher's timer at once, with its controls.
     void alertListenerSwitchesItsTimerAtOnce()
     {

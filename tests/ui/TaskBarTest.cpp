@@ -168,8 +168,12 @@ void TaskBarTest::fadeAlphas()
     }
 }
 
+// Run on a virtual X display by TaskBarTest_x11: the offscreen platform sets no opacity, and the program asks
+// none there.
 void TaskBarTest::fadeRampsOnWindow()
 {
+    if (!WindowOpacitySupported())
+        QSKIP("this platform sets no window opacity");
     QWidget window;
     window.resize(100, 60);
     window.show();

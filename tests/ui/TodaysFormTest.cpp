@@ -465,7 +465,8 @@ private slots:
         fSignedIn->Clock().AdvanceSeconds(60);
         QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
         QCOMPARE(window.TrayIconIndex(), -1);
-        QVERIFY(!window.TrayIconTimeTracking->isVisible());
+        QVERIFY(window.TrayIconTimeTracking->isVisible()); // stopped, while time tracking is on
+        QCOMPARE(IconColour(window.TrayIconTimeTracking->icon()), QColor(Qt::white));
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Start"));
         QVERIFY(Button(window, "BuPause")->isHidden());
         QVERIFY(!window.findChild<QLineEdit *>("EdTimeTrackingTime")->isEnabled());
@@ -615,6 +616,26 @@ private slots:
 
     // "Today" in the tray menu opens the window that the first activation made hidden; each log check tick
     // switches the periodic status log download with the setting.
+    // With time tracking on, the program takes over the period running on the service at its start: the
+    // time-tracking icon shows it before today's list was ever opened. Switched off, the icon goes.
+    void timeTrackingRunsFromTheStart()
+    {
+        fSignedIn.reset();
+        fSignedIn = std::make_unique<TSignedInShell>(TSignedInOptions{.LogCheck = false});
+        TTodaysForm *today = fSignedIn->Shell().Windows().TodaysForm();
+        QVERIFY(today);
+        QVERIFY(!today->isVisible());
+        QTRY_COMPARE(today->TrayIconIndex(), 1);
+        QVERIFY(today->TrayIconTimeTracking->isVisible());
+        QCOMPARE(IconColour(today->TrayIconTimeTracking->icon()), QColor(79, 157, 86));
+        QCOMPARE(today->TimeTracking()->FocusedTaskData().TaskID, 101);
+        QVERIFY(!today->isVisible());
+
+        today->TimeTracking()->ApplyTimeTrackingEnabled(false);
+        QTRY_COMPARE(today->TrayIconIndex(), -1);
+        QVERIFY(!today->TrayIconTimeTracking->isVisible());
+    }
+
     void todayCommandOfTheTrayMenu()
     {
         QVERIFY(fSignedIn->Shell().Windows().TodaysForm());

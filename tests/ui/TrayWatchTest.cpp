@@ -157,10 +157,12 @@ private slots:
         ScopedHome home;
         home.WriteSettings(kUser, kPassword);
         {
-            // The watchers would change the tooltip while the test looks at it.
+            // The watchers would change the tooltip while the test looks at it; time tracking would add its
+            // own icon as a second item.
             TConfig config(home.UserFile("velkoNotifier.ini"), 0);
             config.SetLogCheckEnabled(false);
             config.SetAlertEnabled(false);
+            config.SetTimeTrackingEnabled(false);
         }
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 QString Section()
 {
@@ -24,11 +26,17 @@ constexpr TKey<const char *> kNewTaskURL{"NewTaskURL",
 constexpr TKey<const char *> kUsername{"Username", ""};
 constexpr TKey<const char *> kPassword{"Password", ""};
 constexpr TKey<bool> kLogCheckEnabled{"LogCheckEnabled", true};
-constexpr TKey<int> kLogCheckInterval{"LogCheckInterval", 15};
+// A number key whose value is clamped into Range when read.
+struct TBoundedKey {
+    TKey<int> Key;
+    TConfig::TRange Range;
+};
+
+constexpr TBoundedKey kLogCheckInterval{{"LogCheckInterval", 15}, TConfig::CheckIntervalRange};
 constexpr TKey<bool> kSystraySingleClick{"SystraySingleClick", false};
-constexpr TKey<int> kAlertCheckInterval{"AlertCheckInterval", 15};
+constexpr TBoundedKey kAlertCheckInterval{{"AlertCheckInterval", 15}, TConfig::CheckIntervalRange};
 constexpr TKey<bool> kAlertEnabled{"AlertEnabled", true};
-constexpr TKey<int> kAlertBefore{"AlertBefore", 30};
+constexpr TBoundedKey kAlertBefore{{"AlertBefore", 30}, TConfig::AlertBeforeRange};
 constexpr TKey<const char *> kAlertSignal{"AlertSignal", ""};
 constexpr TKey<bool> kAlertOnScreenCenter{"AlertOnScreenCenter", false};
 constexpr TKey<bool> kFadeInOutEnabled{"FadeInOutEnabled", true};
@@ -70,6 +78,11 @@ int Read(const TFileConfig &file, const TKey<int> &key)
     return file.GetInteger(Section(), Name(key), key.Default);
 }
 
+int Read(const TFileConfig &file, const TBoundedKey &key)
+{
+    return std::clamp(Read(file, key.Key), key.Range.Min, key.Range.Max);
+}
+
 QString Read(const TFileConfig &file, const TKey<const char *> &key)
 {
     return file.GetString(Section(), Name(key), QString::fromLatin1(key.Default));
@@ -90,6 +103,11 @@ void Write(TFileConfig &file, const TKey<int> &key, int value)
     file.SetInteger(Section(), Name(key), value);
 }
 
+void Write(TFileConfig &file, const TBoundedKey &key, int value)
+{
+    Write(file, key.Key, value);
+}
+
 void Write(TFileConfig &file, const TKey<const char *> &key, const QString &value)
 {
     file.SetString(Section(), Name(key), value);
@@ -103,6 +121,11 @@ void Write(TFileConfig &file, const TKey<TDateTime> &key, TDateTime value)
 template <typename T> void WriteDefault(TFileConfig &file, const TKey<T> &key)
 {
     Write(file, key, key.Default);
+}
+
+void WriteDefault(TFileConfig &file, const TBoundedKey &key)
+{
+    WriteDefault(file, key.Key);
 }
 
 } // namespace

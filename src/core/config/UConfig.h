@@ -19,6 +19,15 @@ public:
 
     void WriteDefaults();
 
+    // The values a bounded setting may take. A number beyond them in the file reads as the nearer bound,
+    // so what the settings window shows is what the program does.
+    struct TRange {
+        int Min;
+        int Max;
+    };
+    static constexpr TRange CheckIntervalRange{1, 30}; // minutes, both watchers
+    static constexpr TRange AlertBeforeRange{1, 120};  // minutes
+
     // The addresses of the service: the host is the program's own, the paths come from the file.
     QString HostName() const;
     void SetHostName(const QString &value);

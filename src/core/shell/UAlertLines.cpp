@@ -13,12 +13,18 @@ constexpr int CountDownWarningMsecs = 60 * 1000;
 // The last moment of a day, as a fraction of it.
 constexpr TDateTime EndOfDay = (MsecsPerDay - 1.0) / MsecsPerDay;
 
+// A moment of 0 is no moment (a task without a start or an end): it shows nothing, not the day the count
+// of days starts from.
 QString TimeText(const TAlertTask &Task, TDateTime Now, const TFormatSettings &fs)
 {
+    if (Task.DueDate == 0)
+        return {};
     const QString due = TimeOf(Task.DueDate).toString(fs.ShortTimeFormat);
-    if (DateOf(Task.DueDate) == DateOf(Now))
-        return QStringLiteral("[%1 - %2] - ").arg(due, TimeOf(Task.EndDate).toString(fs.ShortTimeFormat));
-    return QStringLiteral("[%1 %2] - ").arg(DateOf(Task.DueDate).toString(fs.ShortDateFormat), due);
+    if (DateOf(Task.DueDate) != DateOf(Now))
+        return QStringLiteral("[%1 %2] - ").arg(DateOf(Task.DueDate).toString(fs.ShortDateFormat), due);
+    if (Task.EndDate == 0)
+        return QStringLiteral("[%1] - ").arg(due);
+    return QStringLiteral("[%1 - %2] - ").arg(due, TimeOf(Task.EndDate).toString(fs.ShortTimeFormat));
 }
 
 TAlertMarker StateMarker(const TAlertTask &Task, TDateTime Now, int AlertBefore)

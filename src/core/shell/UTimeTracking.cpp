@@ -829,6 +829,7 @@ TTimeTrackingView TTimeTracking::View() const
     view.TimeEnabled = view.Running;
     view.TimeText = TimeText(TimeTrackingTime());
     view.TrayIconIndex = fTrayIconIndex;
+    view.TrayIconVisible = fTimeTrackingEnabled || fTrayIconIndex >= 0;
     view.TrayHint = fTrayHint;
     view.PanelVisible = fTimeTrackingEnabled;
     view.ListHeight = fTimeTrackingEnabled ? 153 : 211;

@@ -65,10 +65,11 @@ struct TTimeTrackingView {
     bool DoneVisible = false;  // BuDone
     bool TimeEnabled = false;  // EdTimeTrackingTime enabled
     QString TimeText;          // EdTimeTrackingTime's text (the elapsed time in the long time format)
-    int TrayIconIndex = -1;    // the time-tracking tray icon: -1 hidden, else the status colour index 0..3
-    QString TrayHint;          // its tooltip
-    bool PanelVisible = false; // PaTimeTracking (time tracking enabled in the window)
-    int ListHeight = 211;      // the check list's height: 153 with the panel, 211 without
+    int TrayIconIndex = -1;    // the time-tracking tray icon: -1 stopped, else the status colour index 0..3
+    bool TrayIconVisible = false; // while time tracking is on, so its menu is at hand, or a period runs
+    QString TrayHint;             // its tooltip
+    bool PanelVisible = false;    // PaTimeTracking (time tracking enabled in the window)
+    int ListHeight = 211;         // the check list's height: 153 with the panel, 211 without
 };
 
 // The time-tracking menu just before it opens.

@@ -25,22 +25,14 @@ int CheckIntervalMs(int minutes)
 {
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("ZENTRIO_CHECK_SECONDS", &ok);
-    if (ok && seconds > 0 && minutes > 0)
+    if (ok && seconds > 0)
         return seconds * 1000;
     return minutes * 60 * 1000;
 }
 
-// An interval of 0 stops the timer, as a timer with interval 0 does not run.
-void SetCheckInterval(QTimer *Timer, int Milliseconds)
-{
-    Timer->setInterval(Milliseconds);
-    if (Milliseconds <= 0)
-        Timer->stop();
-}
-
 void EnableTimer(QTimer *Timer, bool Enabled)
 {
-    if (!Enabled || Timer->interval() <= 0)
+    if (!Enabled)
         Timer->stop();
     else if (!Timer->isActive())
         Timer->start();
@@ -91,7 +83,7 @@ void TWatchers::PostWatcherTick(TServiceJob &Job, TFetchList FetchList, TApplyLi
 
 void TWatchers::LogCheckTick()
 {
-    SetCheckInterval(fLogCheckTimer, CheckIntervalMs(fHost.Config->LogCheckInterval()));
+    fLogCheckTimer->setInterval(CheckIntervalMs(fHost.Config->LogCheckInterval()));
     PostLogCheck();
     emit LogCheckTicked();
 }
@@ -104,7 +96,7 @@ void TWatchers::PostLogCheck()
 
 void TWatchers::AlertCheckTick()
 {
-    SetCheckInterval(fAlertCheckTimer, CheckIntervalMs(fHost.Config->AlertCheckInterval()));
+    fAlertCheckTimer->setInterval(CheckIntervalMs(fHost.Config->AlertCheckInterval()));
     fHost.AlertList->SetFolderID(AlertFolderID);
     PostWatcherTick(fAlertCheckJob, fHost.AlertList->FetchJob(true),
                     [this](const TTaskListFetch &fetched) { CheckAlertList(fetched); });
@@ -155,9 +147,14 @@ int TWatchers::CheckAlertListCount(const TTaskListFetch &Fetched, bool OnlyNew)
     TVelkoTaskList &tasks = *fHost.AlertList;
     const TVelkoResponse response = tasks.Apply(Fetched);
     if (response.Code() != 0) {
-        emit ErrorReported(ServiceErrorText(response));
-        return 0;
+        // Told once while the same refusal lasts: a tick every few minutes would repeat it.
+        const QString text = ServiceErrorText(response);
+        if (text != fAlertRefusal)
+            emit ErrorReported(text);
+        fAlertRefusal = text;
+        return -1;
     }
+    fAlertRefusal.clear();
     int count = 0;
     for (int i = 0; i < tasks.Count(); ++i) {
         const TVelkoTask &task = *tasks.GetTask(i);
@@ -168,11 +165,14 @@ int TWatchers::CheckAlertListCount(const TTaskListFetch &Fetched, bool OnlyNew)
     return count;
 }
 
-// The alerts window rebuilds from the list just loaded (offline): the tick has fetched it already.
+// The alerts window rebuilds from the list just loaded (offline): the tick has fetched it already. A refused
+// load reloaded nothing, so the window keeps what it shows.
 bool TWatchers::CheckAlertList(const TTaskListFetch &Fetched)
 {
     const int count = CheckAlertListCount(Fetched, true);
-    if (count <= 0) {
+    if (count < 0)
+        return false;
+    if (count == 0) {
         emit AlertListReloaded();
         return false;
     }

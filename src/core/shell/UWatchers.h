@@ -40,7 +40,7 @@ public:
     explicit TWatchers(const TWatcherHost &Host, QObject *parent = nullptr);
 
     // Each watcher's timer switched on or off as its setting says. Like enabling a timer: one that runs keeps
-    // its rhythm, and one with interval 0 does not run.
+    // its rhythm.
     void EnableFromSettings();
     void SetAlertCheckEnabled(bool Enabled);
     QTimer *LogCheckTimer() const { return fLogCheckTimer; }
@@ -58,7 +58,7 @@ public:
     // Alert watcher: the state of a task now, with the alert lead time of the settings.
     TVelkoTaskState CheckVelkoTask(const TVelkoTask &VelkoTask) const;
     // Applies what the job fetched to the alert list and counts the tasks in alert (only those not announced
-    // yet when OnlyNew); a failed load is reported and counts 0.
+    // yet when OnlyNew); a failed load counts -1 and is reported, once while the same refusal lasts.
     int CheckAlertListCount(const TTaskListFetch &Fetched, bool OnlyNew);
     // Raises the alert state when a task is newly in alert; true when it did.
     bool CheckAlertList(const TTaskListFetch &Fetched);
@@ -96,4 +96,5 @@ private:
     QTimer *fAlertCheckTimer;
     TServiceJob fLogCheckJob;
     TServiceJob fAlertCheckJob;
+    QString fAlertRefusal; // the refusal of the alert list told last; empty after a load went through
 };

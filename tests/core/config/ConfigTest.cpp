@@ -195,9 +195,9 @@ TEST_F(ConfigTest, EveryPropertyHasItsKeyAndDefault)
     for (const auto &row : integers) {
         EXPECT_EQ((config.*row.get)(), row.fallback) << row.key;
         EXPECT_EQ(file.GetInteger(section, row.key, 7), row.fallback) << row.key;
-        (config.*row.set)(1234);
-        EXPECT_EQ(file.GetInteger(section, row.key, 7), 1234) << row.key;
-        EXPECT_EQ((config.*row.get)(), 1234) << row.key;
+        (config.*row.set)(12);
+        EXPECT_EQ(file.GetInteger(section, row.key, 7), 12) << row.key;
+        EXPECT_EQ((config.*row.get)(), 12) << row.key;
     }
     for (const auto &row : strings) {
         EXPECT_EQ((config.*row.get)(), row.fallback) << row.key;
@@ -213,6 +213,34 @@ TEST_F(ConfigTest, EveryPropertyHasItsKeyAndDefault)
         (config.*row.set)(moment);
         EXPECT_EQ(file.GetString(section, row.key, "-"), "2024. 01. 05. 13:04:05") << row.key;
         EXPECT_DOUBLE_EQ((config.*row.get)(), moment) << row.key;
+    }
+}
+
+// The value in force is the one the settings window shows: a number beyond the bounds reads as the nearer
+// bound (a check interval of 0 would stop the watcher, 45 would outlast what the window offers).
+TEST_F(ConfigTest, BoundedNumbersReadAsTheNearerBound)
+{
+    const struct {
+        const char *key;
+        int (TConfig::*get)() const;
+        const char *stored;
+        int expected;
+    } cases[] = {
+        {"LogCheckInterval", &TConfig::LogCheckInterval, "0", 1},
+        {"LogCheckInterval", &TConfig::LogCheckInterval, "45", 30},
+        {"LogCheckInterval", &TConfig::LogCheckInterval, "30", 30},
+        {"AlertCheckInterval", &TConfig::AlertCheckInterval, "-5", 1},
+        {"AlertCheckInterval", &TConfig::AlertCheckInterval, "45", 30},
+        {"AlertCheckInterval", &TConfig::AlertCheckInterval, "1", 1},
+        {"AlertBefore", &TConfig::AlertBefore, "0", 1},
+        {"AlertBefore", &TConfig::AlertBefore, "121", 120},
+        {"AlertBefore", &TConfig::AlertBefore, "45", 45},
+        {"AlertBefore", &TConfig::AlertBefore, "soon", 30}, // no number: the default, as before
+    };
+    for (const auto &c : cases) {
+        Existing("[velkoNotifier]\r\n" + QByteArray(c.key) + "=" + c.stored + "\r\n");
+        const TConfig config(Path(), 0);
+        EXPECT_EQ((config.*c.get)(), c.expected) << c.key << "=" << c.stored;
     }
 }
 

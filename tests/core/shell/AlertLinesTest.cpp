@@ -68,18 +68,23 @@ TEST(AlertLinesTest, TimesFollowTheFormatsAndWhetherTheTaskIsDueToday)
     struct Case {
         TFormatSettings Format;
         TDateTime Due;
+        TDateTime End;
         QString Line;
     };
     const Case cases[] = {
-        {HungarianFormat(), At(9, 0), "<*OLD*>[9:00 - 10:00] - T"},
-        {EnglishFormat(), At(9, 0), "<*OLD*>[9:00 AM - 10:00 AM] - T"},
-        {HungarianFormat(), At(9, 0, -1), "<*OLD*>[2024. 01. 04. 9:00] - T"},
-        {EnglishFormat(), At(21, 0, 1), "<*TOM*>[1/6/2024 9:00 PM] - T"},
+        {HungarianFormat(), At(9, 0), At(10, 0), "<*OLD*>[9:00 - 10:00] - T"},
+        {EnglishFormat(), At(9, 0), At(10, 0), "<*OLD*>[9:00 AM - 10:00 AM] - T"},
+        {HungarianFormat(), At(9, 0, -1), At(10, 0, -1), "<*OLD*>[2024. 01. 04. 9:00] - T"},
+        {EnglishFormat(), At(21, 0, 1), At(22, 0, 1), "<*TOM*>[1/6/2024 9:00 PM] - T"},
+        // A moment of 0 is no moment: no date of the day the count starts from.
+        {EnglishFormat(), 0, 0, "<*OLD*>T"},
+        {HungarianFormat(), 0, At(10, 0), "<*OLD*>T"},
+        {HungarianFormat(), At(9, 0), 0, "<*OLD*>[9:00] - T"},
     };
     for (const Case &c : cases) {
         QStringList visited;
-        const TAlertLines result = BuildAlertLines({Task(1, "T", c.Due, c.Due + 60 * kMinute)}, now,
-                                                   kAlertBefore, c.Format, visited);
+        const TAlertLines result =
+            BuildAlertLines({Task(1, "T", c.Due, c.End)}, now, kAlertBefore, c.Format, visited);
         EXPECT_EQ(result.Lines, QStringList({c.Line}));
         EXPECT_FALSE(result.Alert);
     }

@@ -106,7 +106,8 @@ private:
             seen << QStringLiteral("tray:default");
             trayState = ssDefault;
         });
-        QObject::connect(w, &TWatchers::LogListReloaded, [this] { seen << QStringLiteral("log list reloaded"); });
+        QObject::connect(w, &TWatchers::LogListReloaded,
+                         [this] { seen << QStringLiteral("log list reloaded"); });
         QObject::connect(w, &TWatchers::LogWindowRequested, [this] { seen << QStringLiteral("log window"); });
         QObject::connect(w, &TWatchers::TrayBalloonRequested, [this] { seen << QStringLiteral("balloon"); });
         QObject::connect(w, &TWatchers::AlertListReloaded,
@@ -126,8 +127,8 @@ TEST_F(WatchersTest, LogEventsAreAnnouncedOnceThenStayRedUntilSeenAndGoQuietWhen
     EXPECT_EQ(Tick(&TWatchers::LogCheckTick),
               QStringList({"check:0", "tray:1:New log event(s): 2", "balloon", "sound:log.wav"}));
     // The same events again: still unseen, so still red, but nothing new to announce.
-    EXPECT_EQ(Tick(&TWatchers::LogCheckTick), QStringList({"check:0", "tray:1:New log event(s): 0",
-                                                             "sound:log.wav"}));
+    EXPECT_EQ(Tick(&TWatchers::LogCheckTick),
+              QStringList({"check:0", "tray:1:New log event(s): 0", "sound:log.wav"}));
     // Seen but not checked off: grey, and a visible log list shows it again.
     script->Logs.HasUnseen = false;
     EXPECT_EQ(Tick(&TWatchers::LogCheckTick),
@@ -164,9 +165,18 @@ TEST_F(WatchersTest, TasksInAlertAreRaisedOnceAndAFailedLoadIsReported)
     EXPECT_EQ(Tick(&TWatchers::AlertCheckTick),
               QStringList({"check:0", "tray:3:New alert(s): 1", "alerts window", "sound:alert.wav"}));
 
+    // A refusal reloaded nothing, so a visible alerts window keeps its lines; it is told once while it
+    // lasts, and again after a load went through.
     script->TimedTasks.Response = {5, "no rights"};
-    EXPECT_EQ(Tick(&TWatchers::AlertCheckTick),
-              QStringList({"check:0", "error:Error: no rights, Code: 5", "alert list reloaded"}));
+    EXPECT_EQ(Tick(&TWatchers::AlertCheckTick), QStringList({"check:0", "error:Error: no rights, Code: 5"}));
+    EXPECT_EQ(Tick(&TWatchers::AlertCheckTick), QStringList({"check:0"}));
+    script->TimedTasks.Response = {6, "gone"};
+    EXPECT_EQ(Tick(&TWatchers::AlertCheckTick), QStringList({"check:0", "error:Error: gone, Code: 6"}));
+    script->TimedTasks.Response = {0, QString()};
+    VisitedAlert(state->VisitedAlertIDList, 202, true);
+    EXPECT_EQ(Tick(&TWatchers::AlertCheckTick), QStringList({"check:0", "alert list reloaded"}));
+    script->TimedTasks.Response = {5, "no rights"};
+    EXPECT_EQ(Tick(&TWatchers::AlertCheckTick), QStringList({"check:0", "error:Error: no rights, Code: 5"}));
 }
 
 TEST_F(WatchersTest, AnUnreachableServiceEndsTheTickAfterTheCheckAndABusyTickIsSkipped)
@@ -190,7 +200,7 @@ TEST_F(WatchersTest, AnUnreachableServiceEndsTheTickAfterTheCheckAndABusyTickIsS
     EXPECT_EQ(seen.count("check:0"), 1);
 }
 
-TEST_F(WatchersTest, EachTickTakesItsIntervalFromTheSettingsAndZeroStopsTheTimer)
+TEST_F(WatchersTest, EachTickTakesItsIntervalFromTheSettingsWithinTheirBounds)
 {
     EXPECT_EQ(watchers->LogCheckTimer()->interval(), 10000); // the first ticks come soon after the start
     EXPECT_EQ(watchers->AlertCheckTimer()->interval(), 5000);
@@ -201,11 +211,14 @@ TEST_F(WatchersTest, EachTickTakesItsIntervalFromTheSettingsAndZeroStopsTheTimer
     config->SetLogCheckInterval(3);
     Tick(&TWatchers::LogCheckTick);
     EXPECT_EQ(watchers->LogCheckTimer()->interval(), 3 * 60 * 1000);
+    // Beyond the bounds the settings window offers, the nearer bound is in force: 0 would stop the watcher.
     config->SetAlertCheckInterval(0);
     Tick(&TWatchers::AlertCheckTick);
-    EXPECT_FALSE(watchers->AlertCheckTimer()->isActive());
-    watchers->EnableFromSettings(); // a timer with interval 0 does not run
-    EXPECT_FALSE(watchers->AlertCheckTimer()->isActive());
+    EXPECT_TRUE(watchers->AlertCheckTimer()->isActive());
+    EXPECT_EQ(watchers->AlertCheckTimer()->interval(), 1 * 60 * 1000);
+    config->SetLogCheckInterval(45);
+    Tick(&TWatchers::LogCheckTick);
+    EXPECT_EQ(watchers->LogCheckTimer()->interval(), 30 * 60 * 1000);
 }
 
 } // namespace

@@ -223,13 +223,14 @@ public:
         ClearEndRequest();
         fHome = std::make_unique<ScopedHome>();
         fHome->WriteSettings(kUser, kPassword);
+        // Before the start: time tracking on at the start takes over the period running on the service.
+        if (!options.TimeTracking)
+            TConfig(fHome->UserFile("velkoNotifier.ini"), 0).SetTimeTrackingEnabled(false);
         fShell = std::make_unique<TShell>();
         StartWithWatchersStopped(*fShell);
         fShell->Config()->SetFadeInOutEnabled(false);
         if (!options.LogCheck)
             fShell->Config()->SetLogCheckEnabled(false);
-        if (!options.TimeTracking)
-            fShell->Config()->SetTimeTrackingEnabled(false);
         if (options.HungarianFormats)
             fShell->SetLocaleFormatSettings(HungarianFormat());
         SetOpenUrlFunction([this](const QString &url) { Opened.append(url); });
