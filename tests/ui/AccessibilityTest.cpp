@@ -234,7 +234,7 @@ private slots:
     // mark; the user name field and the password field are named after their labels.
     void loginByKeyboard()
     {
-        TUserLoginForm form(*fShell->Config(), nullptr);
+        TUserLoginForm form(*fShell->Config(), *fShell->Passwords(), nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(TabChain(&form), QStringList({"EdUsername", "EdPassword", "BuOk", "BuCancel", "AlRegister",
@@ -267,7 +267,7 @@ private slots:
             LongerLoginTexts translation;
             if (longer)
                 QCoreApplication::installTranslator(&translation);
-            TUserLoginForm form(*fShell->Config(), nullptr);
+            TUserLoginForm form(*fShell->Config(), *fShell->Passwords(), nullptr);
             QCoreApplication::removeTranslator(&translation);
             auto *username = form.findChild<QLabel *>("LaUsername");
             auto *password = form.findChild<QLabel *>("LaPassword");

@@ -5,6 +5,7 @@
 #include "UConfig.h"
 #include "UDialogTypes.h"
 #include "UOpenUrl.h"
+#include "UPasswordStore.h"
 #include "UServiceWorker.h"
 #include "UUserLoginForm.h"
 #include "WidgetSteps.h"
@@ -104,6 +105,7 @@ private:
     QTemporaryDir fFolder;
     std::unique_ptr<FakeService> fService;
     std::unique_ptr<TConfig> fConfig;
+    std::unique_ptr<TPasswordStore> fPasswords; // not opened: the passwords stay in the file
 };
 
 void LoginFormTest::initTestCase()
@@ -118,6 +120,7 @@ void LoginFormTest::init()
 {
     QFile::remove(fFolder.filePath("velkoNotifier.ini"));
     fConfig = std::make_unique<TConfig>(fFolder.filePath("velkoNotifier.ini"), 1);
+    fPasswords = std::make_unique<TPasswordStore>(*fConfig);
     fService->Control("reset");
 }
 
@@ -135,7 +138,7 @@ std::unique_ptr<TServiceWorker> LoginFormTest::Worker(const QString &url) const
 
 void LoginFormTest::layout()
 {
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     QCOMPARE(form.windowTitle(), QString("Zentrio Notifier - Login"));
     QCOMPARE(form.FormTitle(), QString("Zentrio login"));
     // As designed; labels whose text needs more room in this font widen, and what lies right of them moves
@@ -201,7 +204,7 @@ void LoginFormTest::confirmedValuesAreTrimmedStoredAndSent()
     QFETCH(bool, withService);
     QFETCH(QString, how);
     const auto worker = withService ? Worker(fService->ServiceUrl()) : nullptr;
-    TUserLoginForm form(*fConfig, worker.get());
+    TUserLoginForm form(*fConfig, *fPasswords, worker.get());
     const int result = RunModal(form, [&] {
         Type(&form, "EdUsername", "  anna \t");
         Type(&form, "EdPassword", " s3cret & <pass>  ");
@@ -239,7 +242,7 @@ void LoginFormTest::cancelLeavesSettingsAlone()
     fConfig->SetUsername("old");
     fConfig->SetPassword("oldpw");
     const auto worker = Worker(fService->ServiceUrl());
-    TUserLoginForm form(*fConfig, worker.get());
+    TUserLoginForm form(*fConfig, *fPasswords, worker.get());
     const int result = RunModal(form, [&] {
         Type(&form, "EdUsername", "anna");
         Type(&form, "EdPassword", "s3cret & <pass>");
@@ -257,7 +260,7 @@ void LoginFormTest::cancelLeavesSettingsAlone()
 // An empty box after trimming: the button only moves the focus, Enter closes the window as cancelled.
 void LoginFormTest::emptyBox()
 {
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     bool focusMoved = false;
     int result = RunModal(form, [&] {
         Type(&form, "EdUsername", "anna");
@@ -296,7 +299,7 @@ void LoginFormTest::failedCheckKeepsWindowOpen()
         fService->Control("refuse-login");
     const auto worker =
         Worker(reachable ? fService->ServiceUrl() : "https://127.0.0.1:1/app/SOAP_systray_client/");
-    TUserLoginForm form(*fConfig, worker.get());
+    TUserLoginForm form(*fConfig, *fPasswords, worker.get());
     QString shown;
     bool usernameFocused = false;
     const int result = RunModal(form, [&] {
@@ -324,7 +327,7 @@ void LoginFormTest::busyWhileTheServiceIsAsked()
 {
     fService->Control("stall", {{"operation", "GetUserID"}, {"seconds", 1}});
     const auto worker = Worker(fService->ServiceUrl());
-    TUserLoginForm form(*fConfig, worker.get());
+    TUserLoginForm form(*fConfig, *fPasswords, worker.get());
     bool okDisabled = false;
     bool waitCursor = false;
     int ticks = 0;
@@ -353,7 +356,7 @@ void LoginFormTest::busyWhileTheServiceIsAsked()
 
 void LoginFormTest::showPassword()
 {
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     auto *password = Child<QLineEdit>(&form, "EdPassword");
@@ -368,7 +371,7 @@ void LoginFormTest::activationRefillsBoxes()
 {
     fConfig->SetUsername("anna");
     fConfig->SetPassword("s3cret");
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(Child<QLineEdit>(&form, "EdUsername")->text(), QString("anna"));
@@ -407,7 +410,7 @@ void LoginFormTest::links()
     QStringList opened;
     SetOpenUrlFunction([&opened](const QString &address) { opened << address; });
 
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     Click(&form, qPrintable(label));

@@ -9,6 +9,7 @@
 #include "UOpenUrl.h"
 #include "UPaths.h"
 #include "UShell.h"
+#include "UUserPlaces.h"
 #include "UTrayIcon.h"
 #include "UWatchers.h"
 
@@ -24,15 +25,16 @@
 #include <functional>
 #include <memory>
 
-// Per test: HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR inside a fresh temporary folder.
+// Per test: HOME, XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_RUNTIME_DIR inside a fresh temporary folder.
 class ScopedHome {
 public:
     ScopedHome()
     {
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
             fSaved.append({name, qgetenv(name)});
         qputenv("HOME", fDir.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (fDir.path() + "/config").toLocal8Bit());
+        qputenv("XDG_STATE_HOME", (fDir.path() + "/state").toLocal8Bit());
         QDir().mkpath(fDir.path() + "/runtime");
         QFile::setPermissions(fDir.path() + "/runtime",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -46,7 +48,15 @@ public:
     ScopedHome(const ScopedHome &) = delete;
     ScopedHome &operator=(const ScopedHome &) = delete;
 
-    QString UserFile(const QString &name) const { return GetUserFilePath(GetHomeDir(), name); }
+    // Where the program keeps a file of the user's: the settings in the config folder, the rest in the state
+    // folder.
+    QString UserFile(const QString &name) const
+    {
+        const TUserPlaces places{XdgConfigFolder(), XdgStateFolder()};
+        return name == kSettingsFileName ? places.SettingsFile() : places.StateFile(name);
+    }
+    // The folder older versions kept them all in.
+    QString OldUserFile(const QString &name) const { return GetUserFilePath(GetHomeDir(), name); }
 
     // Settings of a user who has run the program before.
     void WriteSettings(const QString &user, const QString &password) const
