@@ -195,7 +195,7 @@ void TPasswordStore::StartInBackground(QKeychain::Job *job,
 
 QString TPasswordStore::NoAnswerText() const
 {
-    return tr("the keyring gave no answer within %n second(s)", nullptr, fDeadlineMs / 1000);
+    return tr("the keyring gave no answer within %1 seconds").arg(fDeadlineMs / 1000);
 }
 
 void TPasswordStore::FallBackToFile(const QString &problem)

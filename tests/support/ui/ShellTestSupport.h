@@ -93,6 +93,8 @@ public:
         fTimer.start(20);
     }
     QList<SeenDialog> Seen;
+    // Called with each window before it is answered: to fill in what the answer needs (a login, say).
+    std::function<void(QDialog *)> BeforeAnswer;
 
 private:
     void Poll()
@@ -111,6 +113,8 @@ private:
             seen.MoreInformation = label->toolTip(); // the hint line
         Seen.append(seen);
         const int answer = fAnswers.isEmpty() ? QDialog::Rejected : fAnswers.takeFirst();
+        if (BeforeAnswer)
+            BeforeAnswer(dialog);
         if (answer == QDialog::Rejected)
             dialog->reject();
         else
