@@ -1,15 +1,19 @@
 // Run by run-in-session: Keyring.* with an unlocked gnome-keyring on the test's own bus, NoKeyring.* on a bus
-// without a Secret Service and on one whose Secret Service cannot store.
+// without a Secret Service and on one whose Secret Service cannot store, SlowKeyring.* on a bus without one,
+// where the test plays a Secret Service that never answers.
 
 #include "TestSupport.h"
 #include "UConfig.h"
 #include "UHosts.h"
 #include "UPasswordStore.h"
 
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +67,14 @@ protected:
 
 using Keyring = PasswordStoreTest;
 using NoKeyring = PasswordStoreTest;
+using SlowKeyring = PasswordStoreTest;
+
+// A Secret Service that takes every call and never answers it.
+class SilentSecretService : public QDBusVirtualObject {
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return true; }
+};
 
 TEST_F(Keyring, PasswordsInTheFileMoveIntoTheKeyringAndOutOfTheFile)
 {
@@ -138,6 +150,30 @@ TEST_F(NoKeyring, PasswordsStayEncodedInTheFile)
     store.SetPassword(QStringLiteral("new one"));
     EXPECT_EQ(TConfig(Path(), 0).Password(), QStringLiteral("new one"));
     EXPECT_FALSE(SettingsBytes(Path()).contains("new one"));
+}
+
+// The start waits for the keyring no longer than its deadline, and the window thread goes on meanwhile.
+TEST_F(SlowKeyring, CostsTheDeadlineAndNeverHoldsTheThread)
+{
+    SilentSecretService service;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/"), &service, QDBusConnection::SubPath));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
+    auto config = OldSettings(QStringLiteral("anna"), QStringLiteral("s3cret"));
+    TPasswordStore store(*config, 1500);
+    int ticks = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
+    window.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    store.Open();
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_GE(ticks, 10);
+    EXPECT_EQ(store.Place(), TPasswordStore::ppFile);
+    EXPECT_EQ(store.Password(), QStringLiteral("s3cret"));
+    EXPECT_TRUE(config->PasswordInFile(false));
 }
 
 } // namespace

@@ -132,7 +132,8 @@ private slots:
         QStringList outOfReachAllowed;
         bool escapeLeaves = true;
         if (window == "login") {
-            made = std::make_unique<TUserLoginForm>(*fShell->Config(), fShell->ServiceWorker());
+            made = std::make_unique<TUserLoginForm>(*fShell->Config(), *fShell->Passwords(),
+                                                    fShell->ServiceWorker());
             outOfReachAllowed = {"ChbShowPassword"}; // by design a click only; the password is typed blind
         } else if (window == "message") {
             auto form = std::make_unique<TMessageForm>();

@@ -4,6 +4,9 @@
 
 #include "ShellTestSupport.h"
 #include "UApplication.h"
+#include "UDialogTypes.h"
+#include "UDialogs.h"
+#include "ULocalState.h"
 #include "UPasswordStore.h"
 
 #include <QLineEdit>

@@ -48,14 +48,6 @@ protected:
     }
 };
 
-QString Kinds(const QList<SeenDialog> &seen)
-{
-    QStringList kinds;
-    for (const SeenDialog &dialog : seen)
-        kinds.append(dialog.Kind + QLatin1Char(':') + dialog.Text);
-    return kinds.join(" / ");
-}
-
 // The confirmation windows open now.
 QList<QDialog *> VisibleConfirmations()
 {

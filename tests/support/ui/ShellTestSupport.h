@@ -138,6 +138,15 @@ inline bool DialogsMatch(const QList<SeenDialog> &seen, const QStringList &expec
     return true;
 }
 
+// The windows met, for a failure's message.
+inline QString Kinds(const QList<SeenDialog> &seen)
+{
+    QStringList kinds;
+    for (const SeenDialog &dialog : seen)
+        kinds.append(dialog.Kind + QLatin1Char(':') + dialog.Text);
+    return kinds.join(" / ");
+}
+
 // A stop asks the application to end; the request stays pending until the application's loop has run and
 // would end every later modal loop at once. Runs the loop once so that the next test starts clean.
 inline void ClearEndRequest()
