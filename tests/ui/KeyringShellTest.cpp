@@ -1,6 +1,7 @@
 // The program with a real keyring (an unlocked gnome-keyring on the test's own session bus): the password
 // typed into the login window lives in the keyring only and the next start signs in without asking; an older
-// version's installation in Documents moves to the XDG places and its password into the keyring.
+// version's installation in Documents moves to the XDG places and its password into the keyring; the settings
+// window shows and changes the passwords of the keyring.
 
 #include "ShellTestSupport.h"
 #include "UApplication.h"
@@ -8,6 +9,7 @@
 #include "UDialogs.h"
 #include "ULocalState.h"
 #include "UPasswordStore.h"
+#include "USettingsForm.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -116,6 +118,31 @@ private slots:
                  qPrintable(notice->text()));
         // The keyring answered: nothing to say about where the passwords are.
         QVERIFY(!shell.Windows().findChild<QMessageBox *>("PasswordPlaceMessage"));
+    }
+
+    void settingsWindowShowsAndChangesTheKeyringsPasswords()
+    {
+        TSignedInShell signedIn; // the returning user's password moves from the file into the keyring
+        TShell &shell = signedIn.Shell();
+        QCOMPARE(shell.Passwords()->Place(), TPasswordStore::ppKeyring);
+        shell.Windows().ShowWindow(TMainWindow::Settings);
+        TSettingsForm *window = shell.Windows().SettingsForm();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *password = window->findChild<QLineEdit *>("EdPassword");
+        QCOMPARE(password->text(), QString(kPassword));
+        password->setText("new pass ");
+        window->findChild<QLineEdit *>("EdProxyServer")->setText("proxy.example");
+        window->findChild<QLineEdit *>("EdProxyUsername")->setText("bob");
+        window->findChild<QLineEdit *>("EdProxyPassword")->setText("proxy pass");
+        window->close();
+        shell.Passwords()->Flush();
+        QVERIFY(!HoldsAPassword(signedIn.Home().UserFile("velkoNotifier.ini")));
+
+        TConfig config(signedIn.Home().UserFile("velkoNotifier.ini"), 0);
+        TPasswordStore next(config);
+        next.Open();
+        QCOMPARE(next.Password(), QString("new pass"));
+        QCOMPARE(next.ProxyPassword(), QString("proxy pass"));
     }
 };
 
