@@ -12,6 +12,7 @@
 #include "USettingsForm.h"
 
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTest>
 
@@ -49,6 +50,33 @@ void ExpectSignedInWithoutAsking(TShell &shell)
     QCOMPARE(shell.Passwords()->Password(), QString(kPassword));
 }
 
+// Every line the program logs while it lives, the trace included.
+class ScopedLogCapture {
+public:
+    ScopedLogCapture()
+    {
+        QLoggingCategory::setFilterRules("zentrio.trace=true");
+        sLines = &Lines;
+        fPrevious = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            sLines->append(text);
+        });
+    }
+    ~ScopedLogCapture()
+    {
+        qInstallMessageHandler(fPrevious);
+        QLoggingCategory::setFilterRules({});
+        sLines = nullptr;
+    }
+    ScopedLogCapture(const ScopedLogCapture &) = delete;
+    ScopedLogCapture &operator=(const ScopedLogCapture &) = delete;
+
+    QStringList Lines;
+
+private:
+    static inline QStringList *sLines = nullptr;
+    QtMessageHandler fPrevious;
+};
+
 } // namespace
 
 class KeyringShellTest : public QObject {
@@ -65,6 +93,7 @@ private slots:
     void loginWindowPasswordLivesInTheKeyringOnly()
     {
         ScopedHome home;
+        ScopedLogCapture log;
         {
             DialogScript script({mrOk, mrOk}); // the welcome, then the login window filled in
             script.BeforeAnswer = [](QDialog *dialog) {
@@ -87,6 +116,8 @@ private slots:
 
         TShell next;
         ExpectSignedInWithoutAsking(next);
+        QVERIFY(log.Lines.join('\n').contains("login window closed: OK")); // the trace was on
+        QVERIFY2(!log.Lines.join('\n').contains(kPassword), qPrintable(log.Lines.join('\n')));
     }
 
     void oldInstallationMovesAndItsPasswordGoesToTheKeyring()
