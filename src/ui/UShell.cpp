@@ -22,8 +22,8 @@
 #include "UTranslations.h"
 #include "UTrayIcon.h"
 #include "UUpgradeOrchestration.h"
-#include "UUserPlaces.h"
 #include "UUserLoginForm.h"
+#include "UUserPlaces.h"
 #include "UVelkoLogList.h"
 #include "UVelkoTaskList.h"
 #include "UWatchers.h"
@@ -412,12 +412,12 @@ void TShell::ReportPlacesMove(const TPlacesMove &Move)
 {
     QString text;
     if (Move.Outcome == TPlacesMove::pmMoved)
-        text = Tr(QT_TRANSLATE_NOOP("TMainForm", "Your settings and the program's files were moved from %1 "
-                                                 "to where this desktop keeps them: the settings to %2, the "
-                                                 "program's memory to %3."))
-                   .arg(QDir::toNativeSeparators(Move.OldFolder),
-                        QDir::toNativeSeparators(fPlaces.ConfigFolder),
-                        QDir::toNativeSeparators(fPlaces.StateFolder));
+        text =
+            Tr(QT_TRANSLATE_NOOP("TMainForm", "Your settings and the program's files were moved from %1 "
+                                              "to where this desktop keeps them: the settings to %2, the "
+                                              "program's memory to %3."))
+                .arg(QDir::toNativeSeparators(Move.OldFolder), QDir::toNativeSeparators(fPlaces.ConfigFolder),
+                     QDir::toNativeSeparators(fPlaces.StateFolder));
     else if (Move.Outcome == TPlacesMove::pmFailed)
         text = Tr(QT_TRANSLATE_NOOP("TMainForm", "Your settings and the program's files could not be moved "
                                                  "from %1 (%2). They stay there and the program uses them "
@@ -447,8 +447,8 @@ void TShell::ReportPasswordsInFile(const QString &Problem)
 // A notice that waits for no answer: start-up and the program go on while it is shown.
 void TShell::ShowNotice(const QString &Name, QMessageBox::Icon Icon, const QString &Text)
 {
-    auto *box = new QMessageBox(Icon, QStringLiteral("Zentrio Notifier"), Text, QMessageBox::Ok,
-                                fMainForm.get());
+    auto *box =
+        new QMessageBox(Icon, QStringLiteral("Zentrio Notifier"), Text, QMessageBox::Ok, fMainForm.get());
     box->setObjectName(Name);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);

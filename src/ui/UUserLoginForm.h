@@ -24,7 +24,8 @@ class TUserLoginForm : public TFramedForm {
     Q_OBJECT
 public:
     // Worker is null before the first sign-in: the credentials are then checked by the caller.
-    TUserLoginForm(TConfig &Config, TPasswordStore &Passwords, TServiceWorker *Worker, QWidget *parent = nullptr);
+    TUserLoginForm(TConfig &Config, TPasswordStore &Passwords, TServiceWorker *Worker,
+                   QWidget *parent = nullptr);
     ~TUserLoginForm() override;
 
     // The address of one of the service's pages: "https://" + service host + "/" + page.

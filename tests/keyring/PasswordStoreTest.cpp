@@ -119,10 +119,12 @@ TEST_F(Keyring, ChangesGoToTheKeyringUnderTheCurrentNames)
         store.Flush();
         EXPECT_FALSE(FileHoldsAPassword());
     }
-    EXPECT_EQ(SecretToolLookup(TPasswordStore::KeyringService(false), QStringLiteral("anna.k@") + ServiceHost()),
-              QStringLiteral("second"));
-    EXPECT_EQ(SecretToolLookup(TPasswordStore::KeyringService(false), QStringLiteral("anna@") + ServiceHost()),
-              QString()); // no copy left under the old name
+    EXPECT_EQ(
+        SecretToolLookup(TPasswordStore::KeyringService(false), QStringLiteral("anna.k@") + ServiceHost()),
+        QStringLiteral("second"));
+    EXPECT_EQ(
+        SecretToolLookup(TPasswordStore::KeyringService(false), QStringLiteral("anna@") + ServiceHost()),
+        QString()); // no copy left under the old name
     TConfig config(Path(), 0);
     TPasswordStore store(config);
     store.Open();

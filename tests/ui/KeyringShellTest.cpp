@@ -57,9 +57,8 @@ public:
     {
         QLoggingCategory::setFilterRules("zentrio.trace=true");
         sLines = &Lines;
-        fPrevious = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            sLines->append(text);
-        });
+        fPrevious = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { sLines->append(text); });
     }
     ~ScopedLogCapture()
     {

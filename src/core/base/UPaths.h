@@ -1,6 +1,7 @@
 #pragma once
 // Path helpers of the program's folders: the settings under $XDG_CONFIG_HOME, the state files under
-// $XDG_STATE_HOME, each in a folder of the program's own, and the folder in Documents that older versions used.
+// $XDG_STATE_HOME, each in a folder of the program's own, and the folder in Documents that older versions
+// used.
 
 #include <QString>
 

@@ -17,7 +17,8 @@ namespace {
 
 QString SystemError(const QString &path, int error)
 {
-    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(error));
 }
 
 QByteArray ReadAll(const QString &path, bool &ok)

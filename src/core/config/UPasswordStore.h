@@ -73,7 +73,8 @@ private:
     void StartWrite(bool proxy);
     void FallBackToFile(const QString &problem);
     void DeleteEntry(bool proxy, const QString &key);
-    // Starts a keyring call that nothing waits for; done gets its outcome, or a failure at the deadline, once.
+    // Starts a keyring call that nothing waits for; done gets its outcome, or a failure at the deadline,
+    // once.
     void StartInBackground(QKeychain::Job *job, const std::function<void(int error, const QString &)> &done);
     QString NoAnswerText() const;
     QString &Value(bool proxy) { return proxy ? fProxyPassword : fPassword; }

@@ -74,8 +74,9 @@ protected:
     // Where each of the old folder's files belongs.
     QString Destination(const QString &name, const TUserPlaces &places) const
     {
-        return name.startsWith(QString::fromLatin1(kSettingsFileName)) ? ConcatFileName(places.ConfigFolder, name)
-                                                                        : ConcatFileName(places.StateFolder, name);
+        return name.startsWith(QString::fromLatin1(kSettingsFileName))
+                   ? ConcatFileName(places.ConfigFolder, name)
+                   : ConcatFileName(places.StateFolder, name);
     }
 
     void ExpectAllAt(const TUserPlaces &places) const
@@ -194,8 +195,8 @@ TEST_F(UserPlacesTest, XdgPlacesInUseAreNeverWrittenOver)
     EXPECT_EQ(Read(ConcatFileName(old, QStringLiteral("StatusLogData.dat"))), files.at("StatusLogData.dat"));
 }
 
-// Whatever the umask: new folders 0700, written files 0600 (also when they replace a looser file), copies kept
-// aside 0600, looser modes tightened; a symbolic link is not followed.
+// Whatever the umask: new folders 0700, written files 0600 (also when they replace a looser file), copies
+// kept aside 0600, looser modes tightened; a symbolic link is not followed.
 TEST(PrivateModes, HoldWhateverTheUmask)
 {
     for (mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {

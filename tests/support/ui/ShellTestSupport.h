@@ -9,8 +9,8 @@
 #include "UOpenUrl.h"
 #include "UPaths.h"
 #include "UShell.h"
-#include "UUserPlaces.h"
 #include "UTrayIcon.h"
+#include "UUserPlaces.h"
 #include "UWatchers.h"
 
 #include <QApplication>
