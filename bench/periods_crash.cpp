@@ -26,7 +26,6 @@
 #include "UConfig.h"
 #include "UDateTime.h"
 #include "ULocalState.h"
-#include "UPaths.h"
 #include "UServiceWorker.h"
 #include "UTimeTracking.h"
 #include "UVelkoTaskList.h"
@@ -524,11 +523,11 @@ int main(int argc, char *argv[])
     FastClock = &clock;
     SetClock(&clock);
     if (mode == u"life" && args.size() == 7) {
-        QDir(args[2]).mkpath(QString::fromLatin1(kUserFolderName));
+        QDir().mkpath(args[2]);
         return Life(args[2], args[3], args[4], args[5].toUInt(), args[6].toInt());
     }
     if (mode == u"work" && args.size() == 5) {
-        QDir(args[2]).mkpath(QString::fromLatin1(kUserFolderName));
+        QDir().mkpath(args[2]);
         return Work(args[2], args[3], args[4].toUInt());
     }
     if (mode == u"settle" && args.size() == 4)

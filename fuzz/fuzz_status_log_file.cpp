@@ -6,9 +6,7 @@
 // Seeds in fuzz/seeds/fuzz_status_log_file.
 #include "UCodePage.h"
 #include "ULocalState.h"
-#include "UPaths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -56,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     static QTemporaryDir home;
-    static const bool made = home.isValid() && QDir().mkpath(GetUserFilePath(home.path(), QString()));
+    static const bool made = home.isValid();
     if (!made)
         __builtin_trap();
 

@@ -331,6 +331,22 @@
         <source>Connection state changed!</source>
         <translation>Megváltozott a kapcsolat állapota!</translation>
     </message>
+    <message>
+        <source>Your settings and the program&apos;s files were moved from %1 to where this desktop keeps them: the settings to %2, the program&apos;s memory to %3.</source>
+        <translation>A beállításai és a program fájljai átkerültek innen: %1 oda, ahol ez az asztali környezet tartja őket: a beállítások ide: %2, a program emlékezete ide: %3.</translation>
+    </message>
+    <message>
+        <source>Your settings and the program&apos;s files could not be moved from %1 (%2). They stay there and the program uses them there; it tries again at its next start.</source>
+        <translation>A beállításait és a program fájljait nem sikerült áthelyezni innen: %1 (%2). Ott maradnak, és a program ott használja őket; a következő indításkor újra megpróbálja.</translation>
+    </message>
+    <message>
+        <source>These files could not be put back and are here now: %1</source>
+        <translation>Ezeket a fájlokat nem sikerült visszatenni, most itt vannak: %1</translation>
+    </message>
+    <message>
+        <source>No desktop keyring took your passwords (%1). They are kept encoded in the settings file %2, which only you can read. The program asks the keyring again at its next start.</source>
+        <translation>Egyik asztali kulcstartó sem vette át a jelszavait (%1). Kódolva maradnak a(z) %2 beállításfájlban, amelyet csak Ön olvashat. A program a következő indításkor újra a kulcstartóhoz fordul.</translation>
+    </message>
 </context>
 <context>
     <name>TMessageForm</name>
@@ -369,6 +385,17 @@
     <message>
         <source>Relogin</source>
         <translation>Újbóli bejelentkezés</translation>
+    </message>
+</context>
+<context>
+    <name>TPasswordStore</name>
+    <message>
+        <source>the keyring gave back another password than it was given</source>
+        <translation>a kulcstartó más jelszót adott vissza, mint amit kapott</translation>
+    </message>
+    <message>
+        <source>the keyring gave no answer within %1 seconds</source>
+        <translation>a kulcstartó %1 másodpercen belül nem válaszolt</translation>
     </message>
 </context>
 <context>

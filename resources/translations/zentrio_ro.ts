@@ -331,6 +331,22 @@
         <source>Connection state changed!</source>
         <translation>Starea conexiunii s-a schimbat!</translation>
     </message>
+    <message>
+        <source>Your settings and the program&apos;s files were moved from %1 to where this desktop keeps them: the settings to %2, the program&apos;s memory to %3.</source>
+        <translation>Setările și fișierele programului au fost mutate din %1 acolo unde le păstrează acest desktop: setările în %2, memoria programului în %3.</translation>
+    </message>
+    <message>
+        <source>Your settings and the program&apos;s files could not be moved from %1 (%2). They stay there and the program uses them there; it tries again at its next start.</source>
+        <translation>Setările și fișierele programului nu au putut fi mutate din %1 (%2). Rămân acolo și programul le folosește de acolo; va încerca din nou la următoarea pornire.</translation>
+    </message>
+    <message>
+        <source>These files could not be put back and are here now: %1</source>
+        <translation>Aceste fișiere nu au putut fi puse înapoi și se află acum aici: %1</translation>
+    </message>
+    <message>
+        <source>No desktop keyring took your passwords (%1). They are kept encoded in the settings file %2, which only you can read. The program asks the keyring again at its next start.</source>
+        <translation>Niciun portchei al desktopului nu a preluat parolele (%1). Ele sunt păstrate codificate în fișierul de setări %2, pe care numai dumneavoastră îl puteți citi. Programul va încerca din nou portcheiul la următoarea pornire.</translation>
+    </message>
 </context>
 <context>
     <name>TMessageForm</name>
@@ -369,6 +385,17 @@
     <message>
         <source>Relogin</source>
         <translation>Reautentificare</translation>
+    </message>
+</context>
+<context>
+    <name>TPasswordStore</name>
+    <message>
+        <source>the keyring gave back another password than it was given</source>
+        <translation>portcheiul a returnat o altă parolă decât cea primită</translation>
+    </message>
+    <message>
+        <source>the keyring gave no answer within %1 seconds</source>
+        <translation>portcheiul nu a răspuns în %1 secunde</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,7 @@
 #include "ULocaleOverride.h"
 
 #include "UFileConfig.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
+#include "UPaths.h"
 
 namespace {
 const QString kSection = QStringLiteral("Locales");
@@ -12,8 +9,7 @@ const QString kSection = QStringLiteral("Locales");
 
 QString LocalesIniPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/ZentrioNotifier/Locales.ini");
+    return ConcatFileName(XdgConfigFolder(), QStringLiteral("Locales.ini"));
 }
 
 QString ReadLocaleOverride(const QString &executablePath)
@@ -26,7 +22,7 @@ QString ReadLocaleOverride(const QString &executablePath)
 
 void WriteLocaleOverride(const QString &executablePath, const QString &code)
 {
-    QDir().mkpath(QFileInfo(LocalesIniPath()).path());
+    ForceDirectories(XdgConfigFolder());
     TFileConfig ini(LocalesIniPath());
     ini.SetString(kSection, executablePath, code, true);
 }

@@ -9,6 +9,7 @@
 #include "ULanguage.h"
 #include "ULocaleOverride.h"
 #include "UOwnerDraw.h"
+#include "UPasswordStore.h"
 #include "UServiceWorker.h"
 #include "USignalSound.h"
 #include "UTaskBar.h"
@@ -195,10 +196,22 @@ TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
     WriteOnChange(ui->ChbFadeInFadeOut, &TConfig::SetFadeInOutEnabled);
     WriteOnChange(ui->ChbTimeTracking, &TConfig::SetTimeTrackingEnabled);
     WriteOnChange(ui->EdUsername, &TConfig::SetUsername);
-    WriteOnChange(ui->EdPassword, &TConfig::SetPassword);
     WriteOnChange(ui->EdProxyUsername, &TConfig::SetProxyUsername);
-    WriteOnChange(ui->EdProxyPassword, &TConfig::SetProxyPassword);
     WriteOnChange(ui->EdProxyServer, &TConfig::SetProxyServer);
+    // The passwords are kept under the names above: they follow a change of those.
+    for (QLineEdit *names : {ui->EdUsername, ui->EdProxyUsername, ui->EdProxyServer})
+        connect(names, &QLineEdit::textChanged, this, [this] {
+            if (!fAutoFillIn)
+                fHost.Passwords->KeysChanged();
+        });
+    connect(ui->EdPassword, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!fAutoFillIn)
+            fHost.Passwords->SetPassword(Trimmed(text));
+    });
+    connect(ui->EdProxyPassword, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!fAutoFillIn)
+            fHost.Passwords->SetProxyPassword(Trimmed(text));
+    });
     connect(ui->EdProxyServer, &QLineEdit::textChanged, this, &TSettingsForm::EdProxyServerChange);
     // The bounds are the settings' own, so the box offers what the program takes.
     ui->SpeAlertCheckInterval->setRange(TConfig::CheckIntervalRange.Min, TConfig::CheckIntervalRange.Max);
@@ -359,7 +372,7 @@ void TSettingsForm::FormActivate()
     ui->ChbLogCheck->setChecked(config.LogCheckEnabled());
     ui->SpeLogCheckInterval->setValue(config.LogCheckInterval());
     setText(ui->EdUsername, config.Username());
-    setText(ui->EdPassword, config.Password());
+    setText(ui->EdPassword, fHost.Passwords->Password());
     ui->ChbSingleClick->setChecked(config.SystraySingleClick());
     ui->SpeAlertCheckInterval->setValue(config.AlertCheckInterval());
     ui->ChbAlertCheck->setChecked(config.AlertEnabled());
@@ -374,7 +387,7 @@ void TSettingsForm::FormActivate()
     ui->SpeProxyPort->setValue(config.ProxyPort());
     ui->ChbProxyAuth->setChecked(config.ProxyAuth());
     setText(ui->EdProxyUsername, config.ProxyUsername());
-    setText(ui->EdProxyPassword, config.ProxyPassword());
+    setText(ui->EdProxyPassword, fHost.Passwords->ProxyPassword());
     ShowSignal(ui->EdLogSignal, config.LogSignal());
     ui->CobLanguage->setCurrentIndex(config.Language());
     ui->ChbTimeTracking->setChecked(config.TimeTrackingEnabled());
@@ -531,6 +544,6 @@ void TSettingsForm::FormClose()
 {
     const TConfig &config = Config();
     TServiceWorker *worker = fHost.ServiceWorker;
-    worker->RefreshAuthentication(config.Username(), config.Password(), config.ServiceURL());
+    worker->RefreshAuthentication(config.Username(), fHost.Passwords->Password(), config.ServiceURL());
     worker->SetProxy(ProxyText(config.ProxyEnabled(), config.ProxyServer(), config.ProxyPort()));
 }

@@ -13,6 +13,7 @@
 #include "ULogListForm.h"
 #include "UMainForm.h"
 #include "UOpenUrl.h"
+#include "UPasswordStore.h"
 #include "UPaths.h"
 #include "USignalSound.h"
 #include "USystrayCommunicator.h"
@@ -22,13 +23,13 @@
 #include "UTrayIcon.h"
 #include "UUpgradeOrchestration.h"
 #include "UUserLoginForm.h"
+#include "UUserPlaces.h"
 #include "UVelkoLogList.h"
 #include "UVelkoTaskList.h"
 #include "UWatchers.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScopedValueRollback>
@@ -121,17 +122,24 @@ template <typename Step> void TShell::RunStep(Step step)
 void TShell::FormCreate()
 {
     RunStep([this] { fSystray.DisconnectedState = true; });
-    RunStep([] {
-        const QString folder = ConcatFileName(GetHomeDir(), QString::fromLatin1(kUserFolderName));
-        if (!QFileInfo(folder).isDir())
-            ForceDirectories(folder);
+    RunStep([this] {
+        TPlacesMove move;
+        fPlaces = PrepareUserPlaces(OldUserFolder(), {XdgConfigFolder(), XdgStateFolder()}, move);
+        ReportPlacesMove(move);
     });
     RunStep([this] { fAppDir = QCoreApplication::applicationDirPath(); });
     RunStep([this] {
-        fConfig = std::make_unique<TConfig>(GetUserFilePath(QStringLiteral("velkoNotifier.ini")), 0);
+        fConfig = std::make_unique<TConfig>(fPlaces.SettingsFile(), 0);
         fUpgrade = std::make_unique<TUpgradeOrchestrator>(*fConfig, [this] { Stop(); });
         if (fConfig->Config.Unreadable())
             ReportUnreadableFile(*fConfig->Config.Unreadable());
+    });
+    RunStep([this] {
+        fPasswords = std::make_unique<TPasswordStore>(*fConfig);
+        connect(fPasswords.get(), &TPasswordStore::KeptInFile, this, &TShell::ReportPasswordsInFile);
+        fPasswords->Open();
+        if (fPasswords->Place() == TPasswordStore::ppFile)
+            ReportPasswordsInFile(fPasswords->KeyringProblem());
     });
     RunStep([this] {
         if (!fConfig->velkoToZentrio_Done())
@@ -153,7 +161,7 @@ void TShell::FormCreate()
     });
     RunStep([this] {
         fServiceWorker = std::make_unique<TServiceWorker>(std::make_unique<TSystrayCommunicator>(
-            fConfig->Username(), fConfig->Password(), fConfig->ServiceURL(), ProxySettingText()));
+            fConfig->Username(), fPasswords->Password(), fConfig->ServiceURL(), ProxySettingText()));
     });
     RunStep([this] { SignIn(); });
     RunStep([this] { SetSystrayData(); });
@@ -161,7 +169,7 @@ void TShell::FormCreate()
         fLogList = std::make_unique<TVelkoLogList>();
         fTodayList = std::make_unique<TVelkoTaskList>();
         fAlertList = std::make_unique<TVelkoTaskList>();
-        fLocalState = std::make_unique<TLocalState>(GetHomeDir());
+        fLocalState = std::make_unique<TLocalState>(fPlaces.StateFolder);
     });
     RunStep([this] { fTodayList->SetWithWorkTimes(fConfig->TimeTrackingEnabled()); });
     RunStep([this] {
@@ -249,6 +257,7 @@ void TShell::ShareWithWindows()
     TWindowHost &host = fHost;
     host.Owner = this;
     host.Config = fConfig.get();
+    host.Passwords = fPasswords.get();
     host.ServiceWorker = fServiceWorker.get();
     host.VelkoLogList = fLogList.get();
     host.VelkoTodayList = fTodayList.get();
@@ -349,14 +358,9 @@ void TShell::Stop()
     QCoreApplication::exit(0);
 }
 
-QString TShell::GetUserFilePath(const QString &FileName) const
-{
-    return ::GetUserFilePath(GetHomeDir(), FileName);
-}
-
 bool TShell::CredentialsMissing() const
 {
-    return fConfig->Username().isEmpty() || fConfig->Password().isEmpty();
+    return fConfig->Username().isEmpty() || fPasswords->Password().isEmpty();
 }
 
 bool TShell::ShowLoginWindow()
@@ -364,11 +368,11 @@ bool TShell::ShowLoginWindow()
     if (DialogsCancelled())
         return false;
     qCInfo(lcTrace) << "login window opened";
-    TUserLoginForm form(*fConfig, fServiceWorker.get());
+    TUserLoginForm form(*fConfig, *fPasswords, fServiceWorker.get());
     const bool ok = form.exec() == mrOk;
     qCInfo(lcTrace) << "login window closed:" << (ok ? "OK" : "cancelled");
     if (ok && fServiceWorker)
-        fServiceWorker->RefreshAuthentication(fConfig->Username(), fConfig->Password(),
+        fServiceWorker->RefreshAuthentication(fConfig->Username(), fPasswords->Password(),
                                               fConfig->ServiceURL());
     return ok;
 }
@@ -402,6 +406,54 @@ void TShell::ReportUnreadableFile(const TUnreadableFile &File)
             .arg(QDir::toNativeSeparators(File.Path()), File.Reason());
     qCInfo(lcTrace).noquote() << "message (unreadable file):" << text;
     ShowMessage(mtWarning, text);
+}
+
+void TShell::ReportPlacesMove(const TPlacesMove &Move)
+{
+    QString text;
+    if (Move.Outcome == TPlacesMove::pmMoved)
+        text =
+            Tr(QT_TRANSLATE_NOOP("TMainForm", "Your settings and the program's files were moved from %1 "
+                                              "to where this desktop keeps them: the settings to %2, the "
+                                              "program's memory to %3."))
+                .arg(QDir::toNativeSeparators(Move.OldFolder), QDir::toNativeSeparators(fPlaces.ConfigFolder),
+                     QDir::toNativeSeparators(fPlaces.StateFolder));
+    else if (Move.Outcome == TPlacesMove::pmFailed)
+        text = Tr(QT_TRANSLATE_NOOP("TMainForm", "Your settings and the program's files could not be moved "
+                                                 "from %1 (%2). They stay there and the program uses them "
+                                                 "there; it tries again at its next start."))
+                   .arg(QDir::toNativeSeparators(Move.OldFolder), Move.Failure);
+    if (!Move.Stranded.isEmpty())
+        text += QLatin1Char(' ') +
+                Tr(QT_TRANSLATE_NOOP("TMainForm", "These files could not be put back and are here now: %1"))
+                    .arg(QDir::toNativeSeparators(Move.Stranded.join(QStringLiteral(", "))));
+    if (!text.isEmpty())
+        ShowNotice(QStringLiteral("PlacesMessage"), QMessageBox::Information, text);
+}
+
+void TShell::ReportPasswordsInFile(const QString &Problem)
+{
+    if (fPasswordsInFileReported)
+        return;
+    fPasswordsInFileReported = true;
+    ShowNotice(QStringLiteral("PasswordPlaceMessage"), QMessageBox::Information,
+               Tr(QT_TRANSLATE_NOOP("TMainForm",
+                                    "No desktop keyring took your passwords (%1). They are kept encoded in "
+                                    "the settings file %2, which only you can read. The program asks the "
+                                    "keyring again at its next start."))
+                   .arg(Problem, QDir::toNativeSeparators(fConfig->Config.FileName())));
+}
+
+// A notice that waits for no answer: start-up and the program go on while it is shown.
+void TShell::ShowNotice(const QString &Name, QMessageBox::Icon Icon, const QString &Text)
+{
+    auto *box =
+        new QMessageBox(Icon, QStringLiteral("Zentrio Notifier"), Text, QMessageBox::Ok, fMainForm.get());
+    box->setObjectName(Name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    qCInfo(lcTrace).noquote() << "message (" << Name << "):" << Text;
 }
 
 void TShell::MigrateOldVersion()
@@ -497,6 +549,8 @@ void TShell::Exit()
 void TShell::FormClose()
 {
     SaveStateFiles();
+    if (fPasswords)
+        fPasswords->Flush(); // a password changed just before Exit still reaches the keyring
     if (fServiceWorker)
         fServiceWorker->Stop();
 }

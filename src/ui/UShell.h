@@ -9,8 +9,10 @@
 #include "UServiceWorker.h"
 #include "USystrayLogic.h"
 #include "UTypes.h"
+#include "UUserPlaces.h"
 #include "UWindowHost.h"
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,6 +24,7 @@ class QWidget;
 class TConfig;
 class TLocalState;
 class TMainForm;
+class TPasswordStore;
 class TTrayIcon;
 class TUnreadableFile;
 class TUpgradeOrchestrator;
@@ -67,6 +70,8 @@ public:
 
     // What start-up made; null before it (or when start-up did not get as far).
     TConfig *Config() const { return fConfig.get(); }
+    TPasswordStore *Passwords() const { return fPasswords.get(); }
+    const TUserPlaces &Places() const { return fPlaces; }
     TServiceWorker *ServiceWorker() const { return fServiceWorker.get(); }
     TVelkoLogList *LogList() const { return fLogList.get(); }
     TVelkoTaskList *TodayList() const { return fTodayList.get(); }
@@ -84,10 +89,14 @@ public:
 private:
     // Runs one start-up step; an error it raises is reported and start-up goes on.
     template <typename Step> void RunStep(Step step);
-    QString GetUserFilePath(const QString &FileName) const;
     bool CredentialsMissing() const;
     bool ShowLoginWindow();
     void FirstStartSetup();
+    // Tells the user where the files went, or why they stay in the old folder.
+    void ReportPlacesMove(const TPlacesMove &Move);
+    // Tells the user once a run that the passwords are in the settings file, and why.
+    void ReportPasswordsInFile(const QString &Problem);
+    void ShowNotice(const QString &Name, QMessageBox::Icon Icon, const QString &Text);
     // Tells the user once which file could not be read and why.
     void ReportUnreadableFile(const TUnreadableFile &File);
     void MigrateOldVersion();
@@ -124,7 +133,10 @@ private:
 
     QString fAppDir;
     TFormatSettings fLocaleFormatSettings;
+    // Where the settings and the state files are this run.
+    TUserPlaces fPlaces;
     std::unique_ptr<TConfig> fConfig;
+    std::unique_ptr<TPasswordStore> fPasswords;
     std::unique_ptr<TUpgradeOrchestrator> fUpgrade;
     // Owns the program's service client on its own thread; every service call goes through it.
     std::unique_ptr<TServiceWorker> fServiceWorker;
@@ -145,4 +157,5 @@ private:
     bool fStopped = false;
     bool fConnectionNoticeOpen = false; // a connection notice (version, failure) waits for the user
     bool fNoTrayReported = false;
+    bool fPasswordsInFileReported = false;
 };

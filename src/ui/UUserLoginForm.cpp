@@ -6,6 +6,7 @@
 #include "UDialogs.h"
 #include "UHosts.h"
 #include "UOpenUrl.h"
+#include "UPasswordStore.h"
 #include "UServiceWorker.h"
 
 #include "ui_UUserLoginForm.h"
@@ -26,9 +27,10 @@ constexpr int FocusMarkRoom = 1; // the outline a link shows while it has the fo
 
 } // namespace
 
-TUserLoginForm::TUserLoginForm(TConfig &Config, TServiceWorker *Worker, QWidget *parent)
+TUserLoginForm::TUserLoginForm(TConfig &Config, TPasswordStore &Passwords, TServiceWorker *Worker,
+                               QWidget *parent)
     : TFramedForm(tr("Login"), DialogOptions, parent), ui(std::make_unique<Ui::TUserLoginForm>()),
-      fConfig(Config), fWorker(Worker)
+      fConfig(Config), fPasswords(Passwords), fWorker(Worker)
 {
     ui->setupUi(Body());
     SetFormTitle(tr("Zentrio login"));
@@ -179,7 +181,7 @@ bool TUserLoginForm::eventFilter(QObject *watched, QEvent *event)
 void TUserLoginForm::FormShow()
 {
     ui->EdUsername->setText(fConfig.Username());
-    ui->EdPassword->setText(fConfig.Password());
+    ui->EdPassword->setText(fPasswords.Password());
     ui->EdUsername->setFocus();
 }
 
@@ -239,7 +241,7 @@ int TUserLoginForm::FormClose()
     if (username.isEmpty() || password.isEmpty())
         return mrCancel;
     fConfig.SetUsername(username);
-    fConfig.SetPassword(password);
+    fPasswords.SetPassword(password);
     if (!fWorker)
         return mrOk; // the first sign-in of the start-up checks them
     return CredentialsAccepted() ? mrOk : mrNone;
@@ -247,7 +249,7 @@ int TUserLoginForm::FormClose()
 
 bool TUserLoginForm::CredentialsAccepted()
 {
-    fWorker->RefreshAuthentication(fConfig.Username(), fConfig.Password(), fConfig.ServiceURL());
+    fWorker->RefreshAuthentication(fConfig.Username(), fPasswords.Password(), fConfig.ServiceURL());
     fBusy.Begin(ui->BuOk);
     const auto notBusy = qScopeGuard([this] { fBusy.End(); });
     // Any other error goes on to the program's error report; the window stays open then too.

@@ -17,13 +17,15 @@ class TUserLoginForm;
 
 class QLabel;
 class TConfig;
+class TPasswordStore;
 class TServiceWorker;
 
 class TUserLoginForm : public TFramedForm {
     Q_OBJECT
 public:
     // Worker is null before the first sign-in: the credentials are then checked by the caller.
-    TUserLoginForm(TConfig &Config, TServiceWorker *Worker, QWidget *parent = nullptr);
+    TUserLoginForm(TConfig &Config, TPasswordStore &Passwords, TServiceWorker *Worker,
+                   QWidget *parent = nullptr);
     ~TUserLoginForm() override;
 
     // The address of one of the service's pages: "https://" + service host + "/" + page.
@@ -59,6 +61,7 @@ private:
 
     std::unique_ptr<Ui::TUserLoginForm> ui;
     TConfig &fConfig;
+    TPasswordStore &fPasswords;
     TServiceWorker *fWorker;
     TBusyCommand fBusy; // OK, while the service is asked
     QList<QPair<QLabel *, void (TUserLoginForm::*)()>> fLinks;

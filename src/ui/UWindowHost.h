@@ -18,6 +18,7 @@ class QString;
 class QWidget;
 class TConfig;
 class TLocalState;
+class TPasswordStore;
 class TServiceWorker;
 class TVelkoLogList;
 class TVelkoTaskList;
@@ -25,6 +26,7 @@ class TVelkoTaskList;
 struct TWindowHost {
     QObject *Owner = nullptr; // lives as long as the program: a context for work that outlives a window
     TConfig *Config = nullptr;
+    TPasswordStore *Passwords = nullptr; // the two passwords: never read or written through Config
     TServiceWorker *ServiceWorker = nullptr;
     TVelkoLogList *VelkoLogList = nullptr;
     TVelkoTaskList *VelkoTodayList = nullptr;

@@ -231,7 +231,8 @@ private slots:
         QStringList outOfReachAllowed;
         bool escapeLeaves = true;
         if (window == "login") {
-            made = std::make_unique<TUserLoginForm>(*fShell->Config(), fShell->ServiceWorker());
+            made = std::make_unique<TUserLoginForm>(*fShell->Config(), *fShell->Passwords(),
+                                                    fShell->ServiceWorker());
             outOfReachAllowed = {"ChbShowPassword"}; // by design a click only; the password is typed blind
         } else if (window == "message") {
             auto form = std::make_unique<TMessageForm>();
@@ -363,7 +364,7 @@ private slots:
     // mark; the user name field and the password field are named after their labels.
     void loginByKeyboard()
     {
-        TUserLoginForm form(*fShell->Config(), nullptr);
+        TUserLoginForm form(*fShell->Config(), *fShell->Passwords(), nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(TabChain(&form), QStringList({"EdUsername", "EdPassword", "BuOk", "BuCancel", "AlRegister",
@@ -398,7 +399,7 @@ private slots:
             LongerLoginTexts translation;
             if (longer)
                 QCoreApplication::installTranslator(&translation);
-            TUserLoginForm form(*fShell->Config(), nullptr);
+            TUserLoginForm form(*fShell->Config(), *fShell->Passwords(), nullptr);
             QCoreApplication::removeTranslator(&translation);
             auto *username = form.findChild<QLabel *>("LaUsername");
             auto *password = form.findChild<QLabel *>("LaPassword");

@@ -6,6 +6,7 @@
 #include "UConfig.h"
 #include "UDialogTypes.h"
 #include "UOpenUrl.h"
+#include "UPasswordStore.h"
 #include "UServiceWorker.h"
 #include "UUserLoginForm.h"
 #include "WidgetSteps.h"
@@ -105,6 +106,7 @@ private:
     QTemporaryDir fFolder;
     std::unique_ptr<FakeService> fService;
     std::unique_ptr<TConfig> fConfig;
+    std::unique_ptr<TPasswordStore> fPasswords; // not opened: the passwords stay in the file
 };
 
 void LoginFormTest::initTestCase()
@@ -119,6 +121,7 @@ void LoginFormTest::init()
 {
     QFile::remove(fFolder.filePath("velkoNotifier.ini"));
     fConfig = std::make_unique<TConfig>(fFolder.filePath("velkoNotifier.ini"), 1);
+    fPasswords = std::make_unique<TPasswordStore>(*fConfig);
     fService->Control("reset");
 }
 
@@ -136,7 +139,7 @@ std::unique_ptr<TServiceWorker> LoginFormTest::Worker(const QString &url) const
 
 void LoginFormTest::layout()
 {
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     QCOMPARE(form.windowTitle(), QString("Zentrio Notifier - Login"));
     QCOMPARE(form.FormTitle(), QString("Zentrio login"));
     // As designed; labels whose text needs more room in this font widen, and what lies right of them moves
@@ -202,7 +205,7 @@ void LoginFormTest::confirmedValuesAreTrimmedStoredAndSent()
     QFETCH(bool, withService);
     QFETCH(QString, how);
     const auto worker = withService ? Worker(fService->ServiceUrl()) : nullptr;
-    TUserLoginForm form(*fConfig, worker.get());
+    TUserLoginForm form(*fConfig, *fPasswords, worker.get());
     const int result = RunModal(form, [&] {
         Type(&form, "EdUsername", "  anna \t");
         Type(&form, "EdPassword", " s3cret & <pass>  ");
@@ -240,7 +243,7 @@ void LoginFormTest::cancelLeavesSettingsAlone()
     fConfig->SetUsername("old");
     fConfig->SetPassword("oldpw");
     const auto worker = Worker(fService->ServiceUrl());
-    TUserLoginForm form(*fConfig, worker.get());
+    TUserLoginForm form(*fConfig, *fPasswords, worker.get());
     const int result = RunModal(form, [&] {
         Type(&form, "EdUsername", "anna");
         Type(&form, "EdPassword", "s3cret & <pass>");
@@ -258,7 +261,7 @@ void LoginFormTest::cancelLeavesSettingsAlone()
 // An empty box after trimming: the button only moves the focus, Enter closes the window as cancelled.
 void LoginFormTest::emptyBox()
 {
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     bool focusMoved = false;
     int result = RunModal(form, [&] {
         Type(&form, "EdUsername", "anna");
@@ -297,7 +300,7 @@ void LoginFormTest::failedCheckKeepsWindowOpen()
         fService->Control("refuse-login");
     const auto worker =
         Worker(reachable ? fService->ServiceUrl() : "https://127.0.0.1:1/app/SOAP_systray_client/");
-    TUserLoginForm form(*fConfig, worker.get());
+    TUserLoginForm form(*fConfig, *fPasswords, worker.get());
     QString shown;
     bool usernameFocused = false;
     const int result = RunModal(form, [&] {
@@ -325,7 +328,7 @@ void LoginFormTest::busyWhileTheServiceIsAsked()
 {
     fService->Control("stall", {{"operation", "GetUserID"}, {"seconds", 1}});
     const auto worker = Worker(fService->ServiceUrl());
-    TUserLoginForm form(*fConfig, worker.get());
+    TUserLoginForm form(*fConfig, *fPasswords, worker.get());
     bool okDisabled = false;
     bool waitCursor = false;
     int ticks = 0;
@@ -354,7 +357,7 @@ void LoginFormTest::busyWhileTheServiceIsAsked()
 
 void LoginFormTest::showPassword()
 {
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     auto *password = Child<QLineEdit>(&form, "EdPassword");
@@ -369,7 +372,7 @@ void LoginFormTest::typedTextSurvivesFocusChanges()
 {
     fConfig->SetUsername("anna");
     fConfig->SetPassword("s3cret");
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(Child<QLineEdit>(&form, "EdUsername")->text(), QString("anna"));
@@ -417,7 +420,7 @@ void LoginFormTest::links()
     QStringList opened;
     SetOpenUrlFunction([&opened](const QString &address) { opened << address; });
 
-    TUserLoginForm form(*fConfig, nullptr);
+    TUserLoginForm form(*fConfig, *fPasswords, nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     Click(&form, qPrintable(label));

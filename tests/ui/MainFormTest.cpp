@@ -48,14 +48,6 @@ protected:
     }
 };
 
-QString Kinds(const QList<SeenDialog> &seen)
-{
-    QStringList kinds;
-    for (const SeenDialog &dialog : seen)
-        kinds.append(dialog.Kind + QLatin1Char(':') + dialog.Text);
-    return kinds.join(" / ");
-}
-
 // The confirmation windows open now.
 QList<QDialog *> VisibleConfirmations()
 {
@@ -234,7 +226,7 @@ private slots:
         }
         SetDialogsCancelled(false); // the cancelled login ended that start-up
         ClearEndRequest();
-        QVERIFY(!QDir(QFileInfo(fHome->UserFile("x")).path())
+        QVERIFY(!QDir(QFileInfo(fHome->UserFile("velkoNotifier.ini")).path())
                      .entryList({"velkoNotifier.ini.unreadable-*"}, QDir::Dirs)
                      .isEmpty());
 
@@ -252,10 +244,10 @@ private slots:
                  qPrintable(Kinds(second.Seen)));
         QVERIFY(!shell.Stopped());
         shell.Exit();
-        const QStringList kept = QDir(QFileInfo(fHome->UserFile("x")).path())
+        const QStringList kept = QDir(QFileInfo(fHome->UserFile("StatusLogData.dat")).path())
                                      .entryList({"StatusLogData.dat.unreadable-*"}, QDir::Files);
         QCOMPARE(kept.size(), 1);
-        QFile keptFile(QFileInfo(fHome->UserFile("x")).path() + "/" + kept.first());
+        QFile keptFile(QFileInfo(fHome->UserFile("StatusLogData.dat")).path() + "/" + kept.first());
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
         QCOMPARE(keptFile.readAll(), statusLog);
     }

@@ -25,5 +25,6 @@ bool ReadAnsiLines(const QString &path, QStringList &lines);
 // Replaces the file by the lines, each ended by CR LF. The old file stays whole when the write fails.
 bool WriteAnsiLines(const QString &path, const QStringList &lines);
 
-// Replaces the file by bytes atomically; false (old file untouched) on any failure.
+// Replaces the file by bytes atomically, readable and writable by the user only (0600); false (old file
+// untouched) on any failure.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);

@@ -6,6 +6,9 @@
 
 namespace {
 const QChar kSeparator = QLatin1Char('/');
+const QFile::Permissions kOwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+const QFile::Permissions kGroupAndOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 QString WithoutTrailingSeparator(QString path)
 {
@@ -46,9 +49,42 @@ bool ForceDirectories(const QString &dir)
     if (parent == folder)
         return false;
     bool failed = ForceDirectories(parent);
-    if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
+    if (QDir().mkdir(folder))
+        // mkdir's mode passes through the umask; the folder is the user's alone whatever that is.
+        QFile::setPermissions(folder, kOwnerOnlyFolder);
+    else if (!QFileInfo(folder).isDir())
         failed = true;
     return failed;
+}
+
+QString XdgConfigFolder()
+{
+    return ConcatFileName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                          QString::fromLatin1(kProgramFolderName));
+}
+
+QString XdgStateFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = ConcatFileName(QDir::homePath(), QStringLiteral(".local/state"));
+    return ConcatFileName(base, QString::fromLatin1(kProgramFolderName));
+}
+
+QString OldUserFolder()
+{
+    return ConcatFileName(GetHomeDir(), QString::fromLatin1(kUserFolderName));
+}
+
+bool MakePrivate(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.exists())
+        return true;
+    const QFile::Permissions mode = info.permissions();
+    if (!(mode & kGroupAndOthers))
+        return true;
+    return QFile::setPermissions(path, mode & ~kGroupAndOthers);
 }
 
 QString GetUserFilePath(const QString &homeDir, const QString &fileName)

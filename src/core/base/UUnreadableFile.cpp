@@ -1,6 +1,7 @@
 #include "UUnreadableFile.h"
 
 #include "UDateTime.h"
+#include "UPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@ bool TUnreadableFile::MakeWritable()
         const QString keep = UnreadableFileKeepPath(fPath);
         // A folder in the file's place is moved aside just the same.
         if (QFile::rename(fPath, keep)) {
+            MakePrivate(keep); // the kept bytes are as private as the file they came from should be
             fKeptAs = keep;
             fState = fsMovedAside;
         } else {

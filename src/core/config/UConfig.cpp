@@ -193,6 +193,16 @@ void TConfig::WriteEncoded(const QString &key, const QString &value)
     Config.SetString(Section(), key, FromAnsi(Encoder.Encrypt(ToAnsi(value))));
 }
 
+bool TConfig::PasswordInFile(bool proxy) const
+{
+    return Config.KeyExists(Section(), Name(proxy ? kProxyPassword : kPassword));
+}
+
+void TConfig::RemovePasswordFromFile(bool proxy)
+{
+    Config.DeleteKey(Section(), Name(proxy ? kProxyPassword : kPassword));
+}
+
 // The service host is the program's own: the file's "HostName" key is written by the migration, never read.
 QString TConfig::HostName() const
 {

@@ -42,9 +42,15 @@ public:
 
     QString Username() const;
     void SetUsername(const QString &value);
-    // Stored encoded; a stored value that is not a code reads back as it stands.
+    // The file's own value of the password, stored encoded; a stored value that is not a code reads back as
+    // it stands. The program reads and writes both passwords through TPasswordStore, which keeps them in
+    // the desktop keyring where one answers and in the file only where none does.
     QString Password() const;
     void SetPassword(const QString &value);
+    // Whether the file holds the password's key (ProxyPassword with proxy), and its removal once the keyring
+    // holds the password.
+    bool PasswordInFile(bool proxy) const;
+    void RemovePasswordFromFile(bool proxy);
 
     bool LogCheckEnabled() const;
     void SetLogCheckEnabled(bool value);

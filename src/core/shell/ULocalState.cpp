@@ -154,11 +154,11 @@ bool StatusLogRecordFromLine(const QString &line, TStatusLogRecord &r, const TFo
     return true;
 }
 
-TLocalState::TLocalState(const QString &homeDir) : fHomeDir(homeDir) {}
+TLocalState::TLocalState(const QString &folder) : fFolder(folder) {}
 
 QString TLocalState::FilePath(const QString &fileName) const
 {
-    return GetUserFilePath(fHomeDir, fileName);
+    return ConcatFileName(fFolder, fileName);
 }
 
 bool TLocalState::ReadLines(const QString &path, QStringList &lines)

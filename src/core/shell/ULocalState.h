@@ -33,8 +33,8 @@ struct TOpenPeriod {
 
 class TLocalState {
 public:
-    // homeDir: the folder that holds the per-user folder (the user's documents folder).
-    explicit TLocalState(const QString &homeDir);
+    // folder: where the files are (the program's state folder).
+    explicit TLocalState(const QString &folder);
 
     QStringList LogIDList;
     QStringList VisitedAlertIDList;
@@ -75,6 +75,6 @@ private:
     bool NoteBadLines(const QString &path, qsizetype firstBad, qsizetype badCount);
     bool Save(const QString &fileName, const QStringList &lines);
 
-    QString fHomeDir;
+    QString fFolder;
     std::vector<TUnreadableFile> fUnreadable;
 };

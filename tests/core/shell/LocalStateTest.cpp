@@ -47,7 +47,8 @@ protected:
     }
 
     QTemporaryDir home;
-    TLocalState state{home.path()};
+    const QString folder = ConcatFileName(home.path(), QString::fromLatin1(kUserFolderName));
+    TLocalState state{folder};
     ScopedFormatSettings hungarian{HungarianFormat()};
 };
 
@@ -118,7 +119,7 @@ TEST_F(LocalStateTest, TheOpenPeriodIsTheLastLineWithTheLastMomentItRan)
     EXPECT_EQ(asEightFields, open);
 
     clock.AdvanceSeconds(600);
-    TLocalState again(home.path());
+    TLocalState again(folder);
     ASSERT_TRUE(again.LoadStatusLogData());
     ASSERT_EQ(again.StatusLogData.size(), 1);
     EXPECT_EQ(again.StatusLogData[0].ID, 5);
@@ -134,7 +135,7 @@ TEST_F(LocalStateTest, TheOpenPeriodIsTheLastLineWithTheLastMomentItRan)
     const QByteArray bad[] = {openLine, openLine.left(openLine.indexOf("<9>"))};
     for (const QByteArray &line : bad) {
         WriteFile("StatusLogData.dat", openLine + "\r\n" + closedLine + "\r\n" + line + "\r\n");
-        TLocalState third(home.path());
+        TLocalState third(folder);
         EXPECT_FALSE(third.LoadStatusLogData());
         EXPECT_EQ(third.StatusLogData.size(), 1);
         EXPECT_TRUE(third.OpenPeriod);
@@ -148,7 +149,7 @@ TEST_F(LocalStateTest, LineBreaksInTextsDoNotSplitTheRecord)
     state.StatusLogData = {{0, At(2024, 1, 5, 9, 0, 0), At(2024, 1, 5, 10, 0, 0), tsInterrupt, 0,
                             QStringLiteral("call\r\nfrom boss"), QStringLiteral("a\nb"), 0}};
     ASSERT_TRUE(state.SaveStatusLogData());
-    TLocalState again(home.path());
+    TLocalState again(folder);
     ASSERT_TRUE(again.LoadStatusLogData());
     ASSERT_EQ(again.StatusLogData.size(), 1);
     EXPECT_EQ(again.StatusLogData[0].Description, QStringLiteral("call  from boss"));
@@ -168,7 +169,7 @@ TEST_F(LocalStateTest, LoadSkipsUnreadableLinesAndKeepsTheOthers)
         for (const char *end : {"\r\n", "\n"}) {
             const QByteArray bytes = GoodLine(5) + end + bad + end + GoodLine(8) + end;
             WriteFile("StatusLogData.dat", bytes);
-            TLocalState again(home.path());
+            TLocalState again(folder);
             again.StatusLogData = {TStatusLogRecord{}, TStatusLogRecord{}, TStatusLogRecord{}};
             EXPECT_FALSE(again.LoadStatusLogData());
             ASSERT_EQ(again.StatusLogData.size(), 2) << bytes.constData();
@@ -181,7 +182,7 @@ TEST_F(LocalStateTest, LoadSkipsUnreadableLinesAndKeepsTheOthers)
     }
 
     WriteFile("StatusLogData.dat", "x\r\n" + GoodLine(5) + "\r\ny\r\nz");
-    TLocalState again(home.path());
+    TLocalState again(folder);
     EXPECT_FALSE(again.LoadStatusLogData());
     EXPECT_EQ(again.StatusLogData.size(), 1);
     ASSERT_EQ(again.UnreadableFiles().size(), 1u);
@@ -215,7 +216,7 @@ TEST_F(LocalStateTest, IdListsRoundTripAndReadLfFiles)
     EXPECT_EQ(ReadFile("VisitedAlertIDList.dat"), QByteArray("17\r\n"));
 
     WriteFile("VisitedAlertIDList.dat", "3\n4\n5");
-    TLocalState again(home.path());
+    TLocalState again(folder);
     ASSERT_TRUE(again.LoadLogIDList());
     ASSERT_TRUE(again.LoadVisitedAlertIDList());
     EXPECT_EQ(again.LogIDList, state.LogIDList);
@@ -228,12 +229,11 @@ TEST_F(LocalStateTest, FailedSaveKeepsThePreviousFile)
     state.LogIDList = {QStringLiteral("1")};
     ASSERT_TRUE(state.SaveLogIDList());
     // A folder in the way of the temporary file makes the write fail whatever the user's rights.
-    const QString userFolder = ConcatFileName(home.path(), QString::fromLatin1(kUserFolderName));
     TLocalState broken(ConcatFileName(home.path(), QStringLiteral("nowhere")));
     broken.LogIDList = {QStringLiteral("2")};
     EXPECT_FALSE(broken.SaveLogIDList());
     EXPECT_EQ(ReadFile("LogIDList.dat"), QByteArray("1\r\n"));
-    EXPECT_TRUE(QDir(userFolder).exists());
+    EXPECT_TRUE(QDir(folder).exists());
 }
 
 TEST_F(LocalStateTest, CloseStepPurgesOnlyAboveOneHundredIds)
@@ -391,7 +391,6 @@ TEST_F(LocalStateTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverWritten)
     const QByteArray original = GoodLine(5) + "\r\nnot a period\r\n";
     WriteFile("StatusLogData.dat", original);
     EXPECT_FALSE(state.LoadStatusLogData());
-    const QString folder = ConcatFileName(home.path(), QString::fromLatin1(kUserFolderName));
     const QFile::Permissions writable = QFile::permissions(folder);
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     EXPECT_FALSE(state.SaveStatusLogData());
@@ -455,7 +454,7 @@ TEST_F(LocalStateTest, StatusDatesReadBackUnderLocalesOutsideTheCodePage)
         if (!c.ownForm) {
             EXPECT_TRUE(bytes.contains("<2>2024-01-05 13:04:05</2><3>2024-01-05 14:00:00</3>")) << bytes.constData();
         }
-        TLocalState again(home.path());
+        TLocalState again(folder);
         ASSERT_TRUE(again.LoadStatusLogData());
         EXPECT_EQ(again.StatusLogData, records);
     }

@@ -10,6 +10,7 @@
 #include "UPaths.h"
 #include "UShell.h"
 #include "UTrayIcon.h"
+#include "UUserPlaces.h"
 #include "UWatchers.h"
 
 #include <QApplication>
@@ -24,15 +25,16 @@
 #include <functional>
 #include <memory>
 
-// Per test: HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR inside a fresh temporary folder.
+// Per test: HOME, XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_RUNTIME_DIR inside a fresh temporary folder.
 class ScopedHome {
 public:
     ScopedHome()
     {
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
             fSaved.append({name, qgetenv(name)});
         qputenv("HOME", fDir.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (fDir.path() + "/config").toLocal8Bit());
+        qputenv("XDG_STATE_HOME", (fDir.path() + "/state").toLocal8Bit());
         QDir().mkpath(fDir.path() + "/runtime");
         QFile::setPermissions(fDir.path() + "/runtime",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -46,7 +48,15 @@ public:
     ScopedHome(const ScopedHome &) = delete;
     ScopedHome &operator=(const ScopedHome &) = delete;
 
-    QString UserFile(const QString &name) const { return GetUserFilePath(GetHomeDir(), name); }
+    // Where the program keeps a file of the user's: the settings in the config folder, the rest in the state
+    // folder.
+    QString UserFile(const QString &name) const
+    {
+        const TUserPlaces places{XdgConfigFolder(), XdgStateFolder()};
+        return name == kSettingsFileName ? places.SettingsFile() : places.StateFile(name);
+    }
+    // The folder older versions kept them all in.
+    QString OldUserFile(const QString &name) const { return GetUserFilePath(GetHomeDir(), name); }
 
     // Settings of a user who has run the program before.
     void WriteSettings(const QString &user, const QString &password) const
@@ -83,6 +93,8 @@ public:
         fTimer.start(20);
     }
     QList<SeenDialog> Seen;
+    // Called with each window before it is answered: to fill in what the answer needs (a login, say).
+    std::function<void(QDialog *)> BeforeAnswer;
 
 private:
     void Poll()
@@ -101,6 +113,8 @@ private:
             seen.MoreInformation = label->toolTip(); // the hint line
         Seen.append(seen);
         const int answer = fAnswers.isEmpty() ? QDialog::Rejected : fAnswers.takeFirst();
+        if (BeforeAnswer)
+            BeforeAnswer(dialog);
         if (answer == QDialog::Rejected)
             dialog->reject();
         else
@@ -122,6 +136,15 @@ inline bool DialogsMatch(const QList<SeenDialog> &seen, const QStringList &expec
             return false;
     }
     return true;
+}
+
+// The windows met, for a failure's message.
+inline QString Kinds(const QList<SeenDialog> &seen)
+{
+    QStringList kinds;
+    for (const SeenDialog &dialog : seen)
+        kinds.append(dialog.Kind + QLatin1Char(':') + dialog.Text);
+    return kinds.join(" / ");
 }
 
 // A stop asks the application to end; the request stays pending until the application's loop has run and
