@@ -174,6 +174,7 @@ private slots:
         // Once the user closed it, the next one is a new notice.
         QTest::qWait(100);
         emit fService.NotificationClosed(fService.Calls[1].Id, 2);
+        QTest::qWait(200); // the signal crosses the bus
         shell.CheckConnectedState({1, "refused"}, false);
         QTRY_COMPARE(fService.Calls.size(), 3);
         QCOMPARE(fService.Calls[2].ReplacesId, 0u);
