@@ -109,7 +109,8 @@ int main(int argc, char *argv[])
     for (const int size : {16, 22, 24, 32, 48}) {
         const QString suffix = size == 16 ? QString() : QStringLiteral("-%1").arg(size);
         Save(TrayIcon(size, orange), QStringLiteral("default") + suffix);
-        Save(TrayIcon(size, QColor(150, 150, 150), Qt::transparent, true), QStringLiteral("disconnected") + suffix);
+        Save(TrayIcon(size, QColor(150, 150, 150), Qt::transparent, true),
+             QStringLiteral("disconnected") + suffix);
         Save(TrayIcon(size, QColor(200, 20, 20), QColor(255, 210, 0)), QStringLiteral("newred") + suffix);
         Save(TrayIcon(size, QColor(230, 30, 30)), QStringLiteral("red") + suffix);
         Save(TrayIcon(size, QColor(110, 110, 110)), QStringLiteral("grey") + suffix);

@@ -48,7 +48,7 @@ private slots:
 private:
     void ListenOnce();
 
-    uint fLastId = 0;     // the notice the next one replaces
-    QSet<uint> fOpen;     // this object's notices the service shows
+    uint fLastId = 0; // the notice the next one replaces
+    QSet<uint> fOpen; // this object's notices the service shows
     bool fListening = false;
 };

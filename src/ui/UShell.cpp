@@ -269,9 +269,12 @@ void TShell::ShareWithWindows()
                                    TInformationType icon) {
         // Nothing to open: a click on the balloon only closes it. Normal urgency, as the user has to act on
         // it (the language one: a restart).
-        fWindowNotices->Show({title, text, TNoticeUrgency::Normal, false}, [this, title, text, control, icon] {
-            fMainForm->ShowInformationBalloon({title, text, icon, control, {}, 0});
-        });
+        // The balloon may come at the service's deadline, when the control may be gone with its window.
+        fWindowNotices->Show({title, text, TNoticeUrgency::Normal, false},
+                             [this, title, text, at = QPointer<QWidget>(control), icon] {
+                                 if (at)
+                                     fMainForm->ShowInformationBalloon({title, text, icon, at, {}, 0});
+                             });
     };
     host.CheckForUpgrade = [this](bool showErrorMessage) { return CheckForUpgrade(showErrorMessage); };
     host.DoUpgrade = [this](bool haltNow) { return DoUpgrade(haltNow); };
@@ -562,8 +565,8 @@ void TShell::ShowTrayBalloon(TNoticeUrgency Urgency)
 {
     // A click on it does what a click on the balloon does in the state of the moment: nothing in the quiet
     // state, in which connection changes leave the icon.
-    fTray->ShowBalloon({fSystray.BalloonTitle, fSystray.BalloonHint, Urgency,
-                        fSystray.SystrayState != ssDefault});
+    fTray->ShowBalloon(
+        {fSystray.BalloonTitle, fSystray.BalloonHint, Urgency, fSystray.SystrayState != ssDefault});
 }
 
 void TShell::PerformTrayAction(TTrayAction Action)

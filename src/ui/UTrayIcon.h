@@ -1,7 +1,8 @@
 #pragma once
 // The tray icon and nothing else: the icon (docked once the desktop has a tray), its menu with the logo row,
-// the blink, and the notices at the icon (the desktop's notices, or the balloon where it has none). It keeps no program state: the shell tells it what to show, and it
-// reports the user's clicks and menu commands through its signals.
+// the blink, and the notices at the icon (the desktop's notices, or the balloon where it has none). It keeps
+// no program state: the shell tells it what to show, and it reports the user's clicks and menu commands
+// through its signals.
 
 #include "UDesktopNotices.h"
 #include "USystrayLogic.h"

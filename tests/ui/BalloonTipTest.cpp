@@ -104,12 +104,14 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("picture"); // saved for a person to look at
-        QTest::newRow("English") << "Information" << "Changing language settings requires program restart!"
+        QTest::newRow("English") << "Information"
+                                 << "Changing language settings requires program restart!"
                                  << "balloon-tip-language-en.png";
         QTest::newRow("Hungarian") << "Információ"
                                    << "A nyelvi beállítás módosítása a program újraindítását igényli!"
                                    << "balloon-tip-language-hu.png";
-        QTest::newRow("Romanian") << "Informație" << "Schimbarea limbii necesită repornirea programului!"
+        QTest::newRow("Romanian") << "Informație"
+                                  << "Schimbarea limbii necesită repornirea programului!"
                                   << "balloon-tip-language-ro.png";
         const QString words = "Connection state changed! New log event(s): 12 Alert list";
         for (int length = 20; length <= words.size(); ++length)

@@ -101,9 +101,9 @@ private slots:
         fServiceBus = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("fake-notifications")));
         QVERIFY2(fServiceBus->isConnected(), qPrintable(fServiceBus->lastError().message()));
-        QVERIFY(fServiceBus->registerObject(NotificationPath, &fService,
-                                            QDBusConnection::ExportAllSlots |
-                                                QDBusConnection::ExportAllSignals));
+        QVERIFY(
+            fServiceBus->registerObject(NotificationPath, &fService,
+                                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
     }
     void init()
     {
@@ -205,7 +205,8 @@ private slots:
         fServiceBus->unregisterService(NotificationService);
         shell.CheckConnectedState({1, "refused"}, false);
         QVERIFY(balloons.wait(1000));
-        QCOMPARE(balloons.takeFirst(), QVariantList({"Zentrio Notifier - Warning", "Connection state changed!"}));
+        QCOMPARE(balloons.takeFirst(),
+                 QVariantList({"Zentrio Notifier - Warning", "Connection state changed!"}));
 
         QVERIFY(fServiceBus->registerService(NotificationService));
         fService.Answers = false;

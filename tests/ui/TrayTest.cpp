@@ -161,10 +161,12 @@ private slots:
     void picturesAtPanelSizes()
     {
         const QList<int> sizes = {16, 22, 24, 32, 48};
-        for (int picture = int(TTrayPicture::DefaultICO); picture <= int(TTrayPicture::AlertPhase2); ++picture) {
+        for (int picture = int(TTrayPicture::DefaultICO); picture <= int(TTrayPicture::AlertPhase2);
+             ++picture) {
             const QIcon icon = TTrayIcon::TrayPicture(TTrayPicture(picture));
             for (const int size : sizes) {
-                QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+                QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                         qPrintable(QString::number(size)));
                 QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
             }
         }
