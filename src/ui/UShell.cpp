@@ -565,7 +565,7 @@ void TShell::ShowTrayBalloon(TNoticeUrgency Urgency)
 {
     // A click on it does what a click on the balloon does in the state of the moment: nothing in the quiet
     // state, in which connection changes leave the icon.
-    fTray->ShowBalloon(
+    fTray->ShowNotice(
         {fSystray.BalloonTitle, fSystray.BalloonHint, Urgency, fSystray.SystrayState != ssDefault});
 }
 

@@ -210,7 +210,7 @@ void TTrayIcon::SetCheckConnectionEnabled(bool Enabled)
     Action(TTrayCommand::CheckConnection)->setEnabled(Enabled);
 }
 
-void TTrayIcon::ShowBalloon(const TNotice &Notice)
+void TTrayIcon::ShowNotice(const TNotice &Notice)
 {
     fNotices->Show(Notice, [this, Notice] {
         qCInfo(lcTrace).noquote() << "tray balloon:" << Notice.Title << "|" << Notice.Text;

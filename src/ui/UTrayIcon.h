@@ -43,7 +43,7 @@ public:
     // Shows the icon now, or as soon as a tray docks it. False when the desktop has no tray for it now.
     bool Show();
     // A notice at the icon; each replaces the one before it. Clicking it is BalloonClicked.
-    void ShowBalloon(const TNotice &Notice);
+    void ShowNotice(const TNotice &Notice);
     void PopupMenu();
 
     // Null while the desktop has no tray yet where one may still come (X11, Wayland: see UTrayWatch.h); made
