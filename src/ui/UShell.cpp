@@ -267,8 +267,8 @@ void TShell::ShareWithWindows()
     host.SetAlertCheckEnabled = [this](bool enabled) { fWatchers->SetAlertCheckEnabled(enabled); };
     host.BalloonAtControl = [this](const QString &title, const QString &text, QWidget *control,
                                    TInformationType icon) {
-        // Nothing to open: a click on the balloon only closes it. Normal urgency, as the user has to act on
-        // it (the language one: a restart).
+        // Nothing to open: a click on the balloon only closes it. Normal urgency: each tells the user what
+        // they should know or do (a restart for the language, periods left out of time tracking).
         // The balloon may come at the service's deadline, when the control may be gone with its window.
         fWindowNotices->Show({title, text, TNoticeUrgency::Normal, false},
                              [this, title, text, at = QPointer<QWidget>(control), icon] {
