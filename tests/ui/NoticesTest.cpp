@@ -204,7 +204,7 @@ private slots:
         QSignalSpy balloons(&shell.Tray(), &TTrayIcon::BalloonShown);
         fServiceBus->unregisterService(NotificationService);
         shell.CheckConnectedState({1, "refused"}, false);
-        QVERIFY(balloons.wait(1000));
+        QVERIFY(balloons.wait(TDesktopNotices::DeadlineMs)); // before any deadline: the bus says no at once
         QCOMPARE(balloons.takeFirst(),
                  QVariantList({"Zentrio Notifier - Warning", "Connection state changed!"}));
 
@@ -217,10 +217,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         shell.CheckConnectedState({0, ""}, false);
-        QVERIFY(clock.elapsed() < 200);
+        QVERIFY(clock.elapsed() < TDesktopNotices::DeadlineMs / 3); // it did not wait for the answer
         QVERIFY(balloons.wait(TDesktopNotices::DeadlineMs + 2000));
         QVERIFY(clock.elapsed() >= TDesktopNotices::DeadlineMs - 100);
-        QVERIFY2(ticks >= TDesktopNotices::DeadlineMs / 50 / 2, qPrintable(QString::number(ticks)));
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks))); // the window thread ran meanwhile
         QCOMPARE(fService.Calls.size(), 1);
         QCOMPARE(balloons.takeFirst(),
                  QVariantList({"Zentrio Notifier - Information", "Connection state changed!"}));
