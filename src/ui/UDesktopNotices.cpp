@@ -23,6 +23,8 @@ namespace {
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString ProgramName = QStringLiteral("Zentrio Notifier");
+// The program's icon as the icon theme knows it (installed with the package).
+const QString IconName = QStringLiteral("zentrio-notifier");
 // The desktop entry installed with the package, without its ".desktop".
 const QString DesktopEntry = QStringLiteral("example.zentrio.Notifier");
 const QString DefaultAction = QStringLiteral("default");
@@ -44,8 +46,6 @@ QVariant ProgramImage()
 }
 
 } // namespace
-
-const QString TDesktopNotices::IconName = QStringLiteral("zentrio-notifier");
 
 TDesktopNotices::TDesktopNotices(QObject *parent) : QObject(parent) {}
 

@@ -29,8 +29,6 @@ class TDesktopNotices : public QObject {
 public:
     // How long the service has to answer before the notice falls back.
     static constexpr int DeadlineMs = 1500;
-    // The program's icon as the icon theme knows it (installed with the package).
-    static const QString IconName;
 
     explicit TDesktopNotices(QObject *parent = nullptr);
 
