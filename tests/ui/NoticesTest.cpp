@@ -144,9 +144,15 @@ private slots:
         QCOMPARE(ImageSize(call.Hints.value("image-data")), QSize(48, 48));
         QCOMPARE(shell.SystrayState(), ssRedLogEvent);
 
+        const auto logListShown = [&shell] {
+            return shell.Windows().LogListForm() && shell.Windows().LogListForm()->isVisible();
+        };
+        QVERIFY(!logListShown());
         emit fService.ActionInvoked(call.Id + 1, "default"); // someone else's notice
+        QTest::qWait(200);                                   // the signal crosses the bus
+        QVERIFY(!logListShown());
         emit fService.ActionInvoked(call.Id, "default");
-        QTRY_VERIFY(shell.Windows().LogListForm() && shell.Windows().LogListForm()->isVisible());
+        QTRY_VERIFY(logListShown());
         QCOMPARE(shell.SystrayState(), ssGrayLogEvent);
         QTest::qWait(DeadlineAndSome);
         QCOMPARE(balloons.size(), 0);
