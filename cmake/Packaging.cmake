@@ -9,9 +9,17 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/${ZN_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/zentrio-notifier.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# The tray icon's own 16-pixel drawing, sharper at that size than the scaled-down picture.
-install(FILES ${PROJECT_SOURCE_DIR}/resources/shell/default.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps RENAME zentrio-notifier.png)
+# The tray icon's own drawings at the sizes panels and notices use, sharper there than the scaled picture.
+# The desktop's notification service finds the program's icon by this name.
+foreach(size 16 22 24 32 48)
+    if(size EQUAL 16)
+        set(picture default.png)
+    else()
+        set(picture default-${size}.png)
+    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/shell/${picture}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zentrio-notifier.png)
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zentrio-notifier)

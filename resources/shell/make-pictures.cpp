@@ -26,12 +26,15 @@ void Save(const QImage &image, const QString &name)
     image.save(gDir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// The tray icon: a filled disc with a white "Z", optionally with a ring of another colour.
-QImage TrayIcon(const QColor &fill, const QColor &ring = Qt::transparent, bool crossed = false)
+// The tray icon: a filled disc with a white "Z", optionally with a ring of another colour. Drawn on the
+// 16-pixel grid and scaled to the size asked for, so every size shows the same picture.
+QImage TrayIcon(int size, const QColor &fill, const QColor &ring = Qt::transparent, bool crossed = false)
 {
-    QImage image = Blank(16, 16);
+    QImage image = Blank(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(size / 16.0, size / 16.0);
     p.setPen(ring.alpha() ? QPen(ring, 2) : QPen(fill.darker(130), 1));
     p.setBrush(fill);
     p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
@@ -101,15 +104,20 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     gDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
 
+    // Each tray picture at the sizes panels draw: "default.png" is 16 pixels, "default-22.png" 22 and so on.
     const QColor orange(252, 96, 0);
-    Save(TrayIcon(orange), QStringLiteral("default"));
-    Save(TrayIcon(QColor(150, 150, 150), Qt::transparent, true), QStringLiteral("disconnected"));
-    Save(TrayIcon(QColor(200, 20, 20), QColor(255, 210, 0)), QStringLiteral("newred"));
-    Save(TrayIcon(QColor(230, 30, 30)), QStringLiteral("red"));
-    Save(TrayIcon(QColor(110, 110, 110)), QStringLiteral("grey"));
-    Save(TrayIcon(QColor(255, 190, 0), QColor(255, 240, 150)), QStringLiteral("alert0"));
-    Save(TrayIcon(QColor(255, 140, 0), QColor(255, 200, 60)), QStringLiteral("alert1"));
-    Save(TrayIcon(QColor(230, 80, 0), QColor(255, 150, 0)), QStringLiteral("alert2"));
+    for (const int size : {16, 22, 24, 32, 48}) {
+        const QString suffix = size == 16 ? QString() : QStringLiteral("-%1").arg(size);
+        Save(TrayIcon(size, orange), QStringLiteral("default") + suffix);
+        Save(TrayIcon(size, QColor(150, 150, 150), Qt::transparent, true),
+             QStringLiteral("disconnected") + suffix);
+        Save(TrayIcon(size, QColor(200, 20, 20), QColor(255, 210, 0)), QStringLiteral("newred") + suffix);
+        Save(TrayIcon(size, QColor(230, 30, 30)), QStringLiteral("red") + suffix);
+        Save(TrayIcon(size, QColor(110, 110, 110)), QStringLiteral("grey") + suffix);
+        Save(TrayIcon(size, QColor(255, 190, 0), QColor(255, 240, 150)), QStringLiteral("alert0") + suffix);
+        Save(TrayIcon(size, QColor(255, 140, 0), QColor(255, 200, 60)), QStringLiteral("alert1") + suffix);
+        Save(TrayIcon(size, QColor(230, 80, 0), QColor(255, 150, 0)), QStringLiteral("alert2") + suffix);
+    }
     Save(Logo(), QStringLiteral("popuplogo"));
 
     // Menu pictures by tag; tags 3 and 4 have no selected form.

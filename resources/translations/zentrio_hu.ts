@@ -138,6 +138,13 @@
     </message>
 </context>
 <context>
+    <name>TDesktopNotices</name>
+    <message>
+        <source>Open</source>
+        <translation>Megnyitás</translation>
+    </message>
+</context>
+<context>
     <name>TFileConfig</name>
     <message>
         <source>line %1 cannot be read</source>

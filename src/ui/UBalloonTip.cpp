@@ -88,6 +88,7 @@ void TBalloonTip::Show(int X, int Y)
 void TBalloonTip::Layout()
 {
     const int textWidth = TextWidth();
+    fLayoutWidth = textWidth;
     const QRect bound(0, 0, textWidth, 100000);
     const QFontMetrics titleMetrics(TitleFont(font()));
     const QFontMetrics textMetrics(font());
@@ -151,7 +152,9 @@ void TBalloonTip::paintEvent(QPaintEvent *)
         style()->standardIcon(icons[BalloonIcon]).paint(&p, QRect(textLeft, top, IconSize, IconSize));
         textLeft += IconSize + IconGap;
     }
-    const int textWidth = width() - textLeft - Padding;
+    // Wrapped in the width the size was measured in: the tip's own width holds the text's advance rounded,
+    // which can be a fraction short of it and would wrap a line more than there is room for.
+    const int textWidth = fLayoutWidth;
     p.setPen(Qt::black);
     p.setFont(TitleFont(font()));
     const QRect titleRect = p.boundingRect(QRect(textLeft, top, textWidth, 100000), Qt::TextWordWrap, Title);

@@ -48,4 +48,5 @@ private:
     QPoint fTarget;
     bool fTailUp = true;
     QSize fTextSize;
+    int fLayoutWidth = 0; // the text's width at the last layout (MaxTipWidth may change after it)
 };

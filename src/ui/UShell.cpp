@@ -5,6 +5,7 @@
 #include "UAutostart.h"
 #include "UConfig.h"
 #include "UConnectionLogic.h"
+#include "UDesktopNotices.h"
 #include "UDialogs.h"
 #include "UHosts.h"
 #include "ULanguage.h"
@@ -61,7 +62,9 @@ const char *StateName(TSystrayState state)
 
 } // namespace
 
-TShell::TShell() : fMainForm(std::make_unique<TMainForm>()), fStartTimer(new QTimer(this))
+TShell::TShell()
+    : fMainForm(std::make_unique<TMainForm>()), fWindowNotices(new TDesktopNotices(this)),
+      fStartTimer(new QTimer(this))
 {
     Q_INIT_RESOURCE(shell);
     fStartTimer->setInterval(StartTimerMs);
@@ -218,7 +221,7 @@ void TShell::StartWatchers()
             logs->RefreshList(false);
     });
     connect(watchers, &TWatchers::LogWindowRequested, this, &TShell::ShowLogWindowOnEvent);
-    connect(watchers, &TWatchers::TrayBalloonRequested, this, &TShell::ShowTrayBalloon);
+    connect(watchers, &TWatchers::TrayBalloonRequested, this, [this] { ShowTrayBalloon(); });
     connect(watchers, &TWatchers::AlertListReloaded, this, [this] {
         if (TAlertForm *alerts = fMainForm->AlertForm(); alerts && alerts->isVisible())
             alerts->RefreshAlertList(true);
@@ -273,7 +276,14 @@ void TShell::ShareWithWindows()
     host.SetAlertCheckEnabled = [this](bool enabled) { fWatchers->SetAlertCheckEnabled(enabled); };
     host.BalloonAtControl = [this](const QString &title, const QString &text, QWidget *control,
                                    TInformationType icon) {
-        fMainForm->ShowInformationBalloon({title, text, icon, control, {}, 0});
+        // Nothing to open: a click on the balloon only closes it. Normal urgency: each tells the user what
+        // they should know or do (a restart for the language, periods left out of time tracking).
+        // The balloon may come at the service's deadline, when the control may be gone with its window.
+        fWindowNotices->Show({title, text, TNoticeUrgency::Normal, false},
+                             [this, title, text, at = QPointer<QWidget>(control), icon] {
+                                 if (at)
+                                     fMainForm->ShowInformationBalloon({title, text, icon, at, {}, 0});
+                             });
     };
     host.CheckForUpgrade = [this](bool showErrorMessage) { return CheckForUpgrade(showErrorMessage); };
     host.DoUpgrade = [this](bool haltNow) { return DoUpgrade(haltNow); };
@@ -610,9 +620,12 @@ void TShell::AnimateTray()
     fTray->SetPicture(fSystray.Picture());
 }
 
-void TShell::ShowTrayBalloon()
+void TShell::ShowTrayBalloon(TNoticeUrgency Urgency)
 {
-    fTray->ShowBalloon(fSystray.BalloonTitle, fSystray.BalloonHint);
+    // A click on it does what a click on the balloon does in the state of the moment: nothing in the quiet
+    // state, in which connection changes leave the icon.
+    fTray->ShowNotice(
+        {fSystray.BalloonTitle, fSystray.BalloonHint, Urgency, fSystray.SystrayState != ssDefault});
 }
 
 void TShell::PerformTrayAction(TTrayAction Action)
@@ -723,5 +736,7 @@ void TShell::ShowConnectionChangeBalloon(bool Connected)
         QStringLiteral("Zentrio Notifier - ") + (Connected ? Tr(QT_TRANSLATE_NOOP("TMainForm", "Information"))
                                                            : Tr(QT_TRANSLATE_NOOP("TMainForm", "Warning")));
     fSystray.BalloonHint = Tr(QT_TRANSLATE_NOOP("TMainForm", "Connection state changed!"));
-    ShowTrayBalloon();
+    // Without the connection no event or alert arrives: that notice stays until the user or the notice of
+    // its return (which replaces it) takes it away; the return itself asks nothing of the user.
+    ShowTrayBalloon(Connected ? TNoticeUrgency::Low : TNoticeUrgency::Critical);
 }

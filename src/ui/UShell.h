@@ -6,6 +6,7 @@
 // through signals and the windows' host; none of them knows the others.
 
 #include "UDateTime.h"
+#include "UDesktopNotices.h"
 #include "UServiceWorker.h"
 #include "USystrayLogic.h"
 #include "UTypes.h"
@@ -121,7 +122,8 @@ private:
     void FormDestroy();
 
     void ApplyTrayLook();
-    void ShowTrayBalloon();
+    // The stored balloon texts as a notice at the tray icon; log events and alerts are normal.
+    void ShowTrayBalloon(TNoticeUrgency Urgency = TNoticeUrgency::Normal);
     void ShowConnectionChangeBalloon(bool Connected);
     void PerformTrayAction(TTrayAction Action);
     void RunCommand(TTrayCommand Command);
@@ -151,6 +153,8 @@ private:
     TSystrayLogic fSystray;
     std::unique_ptr<TMainForm> fMainForm;
     std::unique_ptr<TTrayIcon> fTray;
+    // The windows' notices (the balloon at a control where the desktop has no notification service).
+    TDesktopNotices *fWindowNotices;
     QTimer *fStartTimer;
     TServiceJob fCheckConnectionJob;
     QPointer<QWidget> fNoTrayMessage;

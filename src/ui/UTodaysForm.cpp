@@ -79,7 +79,7 @@ QPixmap StatusSquare(int Index)
 QPixmap TrayClock(int Index)
 {
     const bool stopped = Index < 0;
-    const QColor colour = stopped ? clDarkGrey : StatusColor(Index);
+    const QColor colour = stopped ? clPanelGlyphGrey : StatusColor(Index);
     QPixmap picture = Transparent(16, 16);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);

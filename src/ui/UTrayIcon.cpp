@@ -45,33 +45,40 @@ private:
     QPixmap fLogo;
 };
 
-const char *TrayPictureFile(TTrayPicture picture)
+const char *TrayPictureName(TTrayPicture picture)
 {
     switch (picture) {
     case TTrayPicture::DefaultICO:
-        return ":/tray/default.png";
+        return "default";
     case TTrayPicture::DisconnectedState:
-        return ":/tray/disconnected.png";
+        return "disconnected";
     case TTrayPicture::NewRedLogEvent:
-        return ":/tray/newred.png";
+        return "newred";
     case TTrayPicture::RedLogEvent:
-        return ":/tray/red.png";
+        return "red";
     case TTrayPicture::GrayLogEvent:
-        return ":/tray/grey.png";
+        return "grey";
     case TTrayPicture::AlertPhase0:
-        return ":/tray/alert0.png";
+        return "alert0";
     case TTrayPicture::AlertPhase1:
-        return ":/tray/alert1.png";
+        return "alert1";
     case TTrayPicture::AlertPhase2:
-        return ":/tray/alert2.png";
+        return "alert2";
     }
-    return ":/tray/default.png";
+    return "default";
+}
+
+QSystemTrayIcon::MessageIcon BalloonIcon(TNoticeUrgency urgency)
+{
+    return urgency == TNoticeUrgency::Critical ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information;
 }
 
 } // namespace
 
-TTrayIcon::TTrayIcon(QObject *parent) : QObject(parent), fAnimateTimer(new QTimer(this))
+TTrayIcon::TTrayIcon(QObject *parent)
+    : QObject(parent), fAnimateTimer(new QTimer(this)), fNotices(new TDesktopNotices(this))
 {
+    connect(fNotices, &TDesktopNotices::Invoked, this, &TTrayIcon::BalloonClicked);
     fAnimateTimer->setInterval(AnimationMs);
     connect(fAnimateTimer, &QTimer::timeout, this, &TTrayIcon::AnimationTick);
     CreateMenu();
@@ -85,7 +92,12 @@ TTrayIcon::~TTrayIcon() = default;
 
 QIcon TTrayIcon::TrayPicture(TTrayPicture Picture)
 {
-    return QIcon(QString::fromLatin1(TrayPictureFile(Picture)));
+    // Drawn at each size, so that no panel scales a small picture up.
+    const QString name = QString::fromLatin1(TrayPictureName(Picture));
+    QIcon icon(QStringLiteral(":/tray/%1.png").arg(name));
+    for (const int size : {22, 24, 32, 48})
+        icon.addFile(QStringLiteral(":/tray/%1-%2.png").arg(name).arg(size), QSize(size, size));
+    return icon;
 }
 
 void TTrayIcon::CreateMenu()
@@ -198,12 +210,14 @@ void TTrayIcon::SetCheckConnectionEnabled(bool Enabled)
     Action(TTrayCommand::CheckConnection)->setEnabled(Enabled);
 }
 
-void TTrayIcon::ShowBalloon(const QString &Title, const QString &Text)
+void TTrayIcon::ShowNotice(const TNotice &Notice)
 {
-    qCInfo(lcTrace).noquote() << "tray balloon:" << Title << "|" << Text;
-    if (fIcon)
-        fIcon->showMessage(Title, Text, QSystemTrayIcon::Information);
-    emit BalloonShown(Title, Text);
+    fNotices->Show(Notice, [this, Notice] {
+        qCInfo(lcTrace).noquote() << "tray balloon:" << Notice.Title << "|" << Notice.Text;
+        if (fIcon)
+            fIcon->showMessage(Notice.Title, Notice.Text, BalloonIcon(Notice.Urgency));
+        emit BalloonShown(Notice.Title, Notice.Text);
+    });
 }
 
 void TTrayIcon::PopupMenu()

@@ -1,8 +1,10 @@
 #pragma once
 // The tray icon and nothing else: the icon (docked once the desktop has a tray), its menu with the logo row,
-// the blink, and the balloon at the icon. It keeps no program state: the shell tells it what to show, and it
-// reports the user's clicks and menu commands through its signals.
+// the blink, and the notices at the icon (the desktop's notices, or the balloon where it has none). It keeps
+// no program state: the shell tells it what to show, and it reports the user's clicks and menu commands
+// through its signals.
 
+#include "UDesktopNotices.h"
 #include "USystrayLogic.h"
 
 #include <QIcon>
@@ -27,7 +29,7 @@ public:
     explicit TTrayIcon(QObject *parent = nullptr);
     ~TTrayIcon() override;
 
-    // The icon of a tray picture.
+    // The icon of a tray picture, at the sizes panels draw (16 to 48 pixels).
     static QIcon TrayPicture(TTrayPicture Picture);
 
     // What the icon shows: picture, tooltip, and whether it blinks (a tick every 500 ms, see AnimationTick).
@@ -40,8 +42,8 @@ public:
 
     // Shows the icon now, or as soon as a tray docks it. False when the desktop has no tray for it now.
     bool Show();
-    // The balloon at the icon.
-    void ShowBalloon(const QString &Title, const QString &Text);
+    // A notice at the icon; each replaces the one before it. Clicking it is BalloonClicked.
+    void ShowNotice(const TNotice &Notice);
     void PopupMenu();
 
     // Null while the desktop has no tray yet where one may still come (X11, Wayland: see UTrayWatch.h); made
@@ -63,7 +65,7 @@ signals:
     void DockedLate();
     // The blink's tick.
     void AnimationTick();
-    // A balloon was shown at the icon.
+    // Qt's balloon was shown at the icon (the desktop had no notification service for the notice).
     void BalloonShown(const QString &Title, const QString &Text);
 
 private:
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> fIcon; // after the menu: it goes first
     QTimer *fAnimateTimer;
     TTrayWatch *fTrayWatch = nullptr;
+    TDesktopNotices *fNotices;
     TTrayPicture fPicture = TTrayPicture::DefaultICO;
     QString fHint = QStringLiteral("Zentrio Notifier");
     bool fShown = false; // start-up has shown the icon, or would have without a tray

@@ -96,6 +96,54 @@ private slots:
         QCOMPARE(tip.y(), control.mapToGlobal(QPoint(0, control.height())).y());
     }
 
+    // No line is lost, whatever width its text measures: the last rows inside the body's lower edge stay
+    // empty (a line laid out narrower than it was measured wraps, and its second line lands there). The
+    // language notice in each language, and a run of lengths around it.
+    void wholeTextInside_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("picture"); // saved for a person to look at
+        QTest::newRow("English") << "Information"
+                                 << "Changing language settings requires program restart!"
+                                 << "balloon-tip-language-en.png";
+        QTest::newRow("Hungarian") << "Információ"
+                                   << "A nyelvi beállítás módosítása a program újraindítását igényli!"
+                                   << "balloon-tip-language-hu.png";
+        QTest::newRow("Romanian") << "Informație"
+                                  << "Schimbarea limbii necesită repornirea programului!"
+                                  << "balloon-tip-language-ro.png";
+        const QString words = "Connection state changed! New log event(s): 12 Alert list";
+        for (int length = 20; length <= words.size(); ++length)
+            QTest::addRow("%d characters", length) << "Title" << words.left(length).trimmed() << QString();
+    }
+
+    void wholeTextInside()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, picture);
+        TBalloonTip tip;
+        tip.Title = title;
+        tip.Prompt = {text};
+        tip.Show(100, 100); // below the point: the body is the lower part, its edge the last row
+        const QImage image = tip.grab().toImage();
+        if (!picture.isEmpty()) {
+            QDir().mkpath(ZN_SCREENSHOT_DIR);
+            image.save(QStringLiteral(ZN_SCREENSHOT_DIR "/") + picture);
+        }
+        const int bodyBottom = image.height() - 2; // inside the border
+        for (int y = bodyBottom - 4; y <= bodyBottom; ++y) {
+            for (int x = 8; x < image.width() - 8; ++x) // clear of the rounded corners
+                QVERIFY2(qGray(image.pixel(x, y)) > 128 || qAlpha(image.pixel(x, y)) == 0,
+                         qPrintable(QString("text at %1,%2 of %3x%4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(image.width())
+                                        .arg(image.height())));
+        }
+    }
+
     // Long text wraps inside MaxTipWidth; short text makes a narrow tip.
     void width()
     {

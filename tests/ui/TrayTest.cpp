@@ -156,6 +156,26 @@ private slots:
         QVERIFY(ShowsPicture(shell.Tray().Icon()->icon(), ":/tray/grey.png"));
     }
 
+    // Every picture is drawn at the sizes panels draw it at (16 to 48 pixels), none scaled up from a smaller
+    // one; the icon in the tray offers them all.
+    void picturesAtPanelSizes()
+    {
+        const QList<int> sizes = {16, 22, 24, 32, 48};
+        for (int picture = int(TTrayPicture::DefaultICO); picture <= int(TTrayPicture::AlertPhase2);
+             ++picture) {
+            const QIcon icon = TTrayIcon::TrayPicture(TTrayPicture(picture));
+            for (const int size : sizes) {
+                QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                         qPrintable(QString::number(size)));
+                QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+            }
+        }
+        fShell->SetSystrayData(ssAlertEvent);
+        for (const int size : sizes)
+            QVERIFY(fShell->Tray().Icon()->icon().availableSizes().contains(QSize(size, size)));
+        fShell->SetSystrayData();
+    }
+
     // The timer really drives the animation.
     void animationRunsOnItsTimer()
     {

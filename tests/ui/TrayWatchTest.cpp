@@ -1,9 +1,10 @@
 // A panel that starts after the program: the program runs on a virtual X display with a session bus of its
 // own and no tray; two seconds later a desktop tray service (a StatusNotifierWatcher with a host) comes on
-// that bus. The program's icon must dock there with its tooltip, picture and menu, and the program must not
+// that bus. The program's icon must dock there with its tooltip, pictures and menu, and the program must not
 // say again that there is no notification area.
 
 #include "FakeService.h"
+#include "HelperProcess.h"
 #include "ShellTestSupport.h"
 
 #include <QDBusArgument>
@@ -12,7 +13,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -50,37 +50,6 @@ signals:
     void StatusNotifierItemRegistered(const QString &service);
     void StatusNotifierItemUnregistered(const QString &service);
     void StatusNotifierHostRegistered();
-};
-
-// A helper program started for the test, ended with it.
-class Helper {
-public:
-    bool Start(const QString &program, const QStringList &arguments)
-    {
-        fProcess.start(program, arguments);
-        return fProcess.waitForStarted(5000);
-    }
-    // The first line it writes on standard output, within five seconds.
-    QString FirstLine()
-    {
-        QByteArray out;
-        QElapsedTimer clock;
-        clock.start();
-        while (!out.contains('\n') && clock.elapsed() < 5000 && fProcess.state() == QProcess::Running) {
-            fProcess.waitForReadyRead(200);
-            out += fProcess.readAllStandardOutput();
-        }
-        return QString::fromUtf8(out).section(QLatin1Char('\n'), 0, 0).trimmed();
-    }
-    QString Errors() { return QString::fromUtf8(fProcess.readAllStandardError()); }
-    ~Helper()
-    {
-        if (fProcess.state() != QProcess::NotRunning) {
-            fProcess.kill();
-            fProcess.waitForFinished(3000);
-        }
-    }
-    QProcess fProcess;
 };
 
 // A property of an object of the program, as the bus hands it over.
@@ -138,14 +107,12 @@ class TrayWatchTest : public QObject {
 private slots:
     void iconDocksWhenThePanelComesLater()
     {
-        Helper bus;
-        if (!bus.Start("dbus-daemon", {"--session", "--nofork", "--print-address=1"}))
-            QSKIP("no D-Bus daemon can be started here");
-        const QString address = bus.FirstLine();
+        TPrivateSessionBus bus;
+        const QString address = bus.Address();
         if (address.isEmpty())
-            QSKIP(qPrintable("the D-Bus daemon gave no address: " + bus.Errors()));
+            QSKIP(qPrintable("no D-Bus daemon can be started here: " + bus.Errors()));
 
-        Helper display;
+        THelperProcess display;
         QVERIFY2(
             display.Start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}),
             "Xvfb is needed (scripts/install-deps installs it)");
@@ -214,7 +181,9 @@ private slots:
         QCOMPARE(TooltipTitle(Property(watcherBus, item, itemPath, itemInterface, "ToolTip")), hint);
         const QList<QSize> pictures = ReadPictures(
             Property(watcherBus, item, itemPath, itemInterface, "IconPixmap").value<QDBusArgument>());
-        QVERIFY(!pictures.isEmpty());
+        // Drawn at each size a panel may draw it at, none scaled up from a smaller one.
+        for (const int size : {16, 22, 24, 32, 48})
+            QVERIFY2(pictures.contains(QSize(size, size)), qPrintable(QString::number(size)));
         const QString menu =
             Property(watcherBus, item, itemPath, itemInterface, "Menu").value<QDBusObjectPath>().path();
         QVERIFY2(!menu.isEmpty() && menu != "/NO_DBUSMENU", qPrintable(menu));
