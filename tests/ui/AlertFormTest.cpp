@@ -367,8 +367,8 @@ private slots:
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&window, &activate);
         QCOMPARE(window.pos(), moved);
-        ClickPicture(window.IMCompactView_off);
-        ClickPicture(window.IMCompactView_on);
+        ClickPicture(window.IMCompactView);
+        ClickPicture(window.IMCompactView);
         QCOMPARE(window.pos(), moved);
         window.hide();
         window.show();
