@@ -18,7 +18,7 @@
 // The clock runs ZN_CRASH_SPEED (default 1000) times faster than the wall clock from the moment in
 // ZN_CRASH_EPOCH_MS (set by the script, the same for every run), so that a few hundred milliseconds between
 // two actions make periods of minutes: the status log file keeps only periods longer than 30 seconds, and the
-// open period is recorded once a minute of that clock. Every closed period is appended to JOURNAL right after
+// open period's beat comes once a second of that clock. Every closed period is appended to JOURNAL right after
 // the action that closed it (the state file is written inside the action, so a kill between the two leaves a
 // period on disk that the journal lacks; count reports those as "not journaled"), and every period that
 // begins is noted as open.
@@ -70,7 +70,7 @@ private:
 };
 
 const TFastClock *FastClock = nullptr;
-constexpr int kRecordSeconds = 60; // the program's record of the open period, in seconds of the fast clock
+constexpr int kRecordSeconds = 1; // the program's beat of the open period, in seconds of the fast clock
 
 // Runs the event loop for ms of wall time, so that answers are applied meanwhile.
 void Pump(int ms)
@@ -119,7 +119,7 @@ struct TProgram {
           Config(State.FilePath(QStringLiteral("velkoNotifier.ini")), 0),
           Worker(std::make_unique<TSystrayCommunicator>(User, Password, url, QString())), Tracking(Host(this))
     {
-        Tracking.SaveOpenPeriodTimer->setInterval(kRecordSeconds * 1000 / FastClock->Speed());
+        Tracking.OpenPeriodBeatTimer->setInterval(kRecordSeconds * 1000 / FastClock->Speed());
         Config.SetTimeTrackingEnabled(true);
         TTaskListFetch fetched;
         fetched.Answer.emplace();

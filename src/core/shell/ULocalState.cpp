@@ -3,14 +3,19 @@
 #include "UCodePage.h"
 #include "UPaths.h"
 
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 const QString kLogIDListFile = QStringLiteral("LogIDList.dat");
 const QString kVisitedAlertIDListFile = QStringLiteral("VisitedAlertIDList.dat");
 const QString kStatusLogDataFile = QStringLiteral("StatusLogData.dat");
+const QString kOpenPeriodBeatFile = QStringLiteral("OpenPeriod.beat");
+constexpr qint64 kBeatFileMaxSize = 1024;
 constexpr int kFieldCount = 8;
 constexpr int kLastRunTag = 9;
 constexpr int kPurgeThreshold = 100;
@@ -92,6 +97,14 @@ bool LastRunFromLine(const QString &line, TDateTime &value)
 {
     QString text;
     return FieldText(line, kLastRunTag, text) && TryStrToStatusDate(text, value);
+}
+
+// What the beat file holds: the period's start, status and task as the status file writes them, so that a
+// beat of another period (or one written in other date formats) is never taken for this one's.
+QString BeatPeriodText(const TStatusLogRecord &record)
+{
+    return Tagged(2, StatusDateToStr(record.StartDate)) + Tagged(4, QString::number(record.Status)) +
+           Tagged(5, QString::number(record.TaskID));
 }
 } // namespace
 
@@ -256,6 +269,7 @@ bool TLocalState::LoadStatusLogData()
             StatusLogData.append(record);
         } else if (!OpenPeriod && LastRunFromLine(lines[i], lastRun)) {
             OpenPeriod = TOpenPeriod{record, lastRun, false};
+            TakeLastBeat(*OpenPeriod);
         } else if (badCount++ == 0) { // only one period can have been open
             firstBad = i + 1;
         }
@@ -276,6 +290,34 @@ bool TLocalState::SaveStatusLogData()
     if (OpenPeriod)
         lines.append(OpenPeriodToLine(*OpenPeriod));
     return Save(kStatusLogDataFile, lines);
+}
+
+bool TLocalState::BeatOpenPeriod()
+{
+    if (!OpenPeriod || !OpenPeriod->RunsHere)
+        return false;
+    const QString path = FilePath(kOpenPeriodBeatFile);
+    const QString period = BeatPeriodText(OpenPeriod->Record);
+    if (period != fBeatPeriod) {
+        if (!WriteFileAtomically(path, period.toUtf8()))
+            return false;
+        fBeatPeriod = period;
+    }
+    // The moment goes in the file's time, which the kernel keeps even when the program is killed next.
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.setFileTime(ToQDateTime(Now()), QFileDevice::FileModificationTime);
+}
+
+void TLocalState::TakeLastBeat(TOpenPeriod &open) const
+{
+    QFile file(FilePath(kOpenPeriodBeatFile));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kBeatFileMaxSize)
+        return;
+    if (QString::fromUtf8(file.readAll()) != BeatPeriodText(open.Record))
+        return;
+    // A time ahead of the clock (set back since) says nothing about when the period last ran.
+    const TDateTime beat = std::min(FromQDateTime(file.fileTime(QFileDevice::FileModificationTime)), Now());
+    open.LastRun = std::max(open.LastRun, beat);
 }
 
 void TLocalState::PurgeLogIDList()

@@ -55,6 +55,11 @@ public:
     bool SaveLogIDList();
     bool SaveVisitedAlertIDList();
     bool SaveStatusLogData();
+    // Records that the open period the clock runs here still runs now, without rewriting the status file:
+    // a small file names the period and its modification time is the moment. Done every second, so that
+    // after a kill the next start knows the period's last moment to the second. False when it could not
+    // be recorded.
+    bool BeatOpenPeriod();
 
     // Drops the ids of log events created before today.
     void PurgeLogIDList();
@@ -75,6 +80,10 @@ private:
     bool NoteBadLines(const QString &path, qsizetype firstBad, qsizetype badCount);
     bool Save(const QString &fileName, const QStringList &lines);
 
+    // The later of the open period's recorded last moment and its last beat.
+    void TakeLastBeat(TOpenPeriod &open) const;
+
     QString fFolder;
     std::vector<TUnreadableFile> fUnreadable;
+    QString fBeatPeriod; // the period the beat file names, once this run wrote it
 };

@@ -18,8 +18,8 @@ constexpr int kStatusInterval = 1000;
 constexpr int kDisplayInfoInterval = 5000;
 constexpr int kUploadRetryInterval = 30 * 60 * 1000;
 constexpr int kDownloadInterval = 60 * 1000;
-// How much of an open period a crash may lose, against one small write a minute while the clock runs.
-constexpr int kSaveOpenPeriodInterval = 60 * 1000;
+// How much of an open period a kill may lose: the beat touches one small file, the status file is not rewritten.
+constexpr int kOpenPeriodBeatInterval = 1000;
 constexpr TDateTime kSecond = 1.0 / 86400.0;
 constexpr TDateTime kShortestRecordedPeriod = 30 * kSecond;
 // Dates that travel through the service or the file may lose their milliseconds.
@@ -129,19 +129,19 @@ struct TTimeTracking::TPrivate {
 
 TTimeTracking::TTimeTracking(const TTimeTrackingHost &Host, QObject *parent)
     : QObject(parent), StatusTimer(new QTimer(this)), DisplayInfoTimer(new QTimer(this)),
-      SaveOpenPeriodTimer(new QTimer(this)), UploadStatusLogTimer(new QTimer(this)),
+      OpenPeriodBeatTimer(new QTimer(this)), UploadStatusLogTimer(new QTimer(this)),
       DownloadStatusLogTimer(new QTimer(this)), fHost(Host),
       fTrayHint(Tr(QT_TRANSLATE_NOOP("TTimeTracking", "Zentrio Time Tracking"))),
       d(std::make_unique<TPrivate>())
 {
     StatusTimer->setInterval(kStatusInterval);
     DisplayInfoTimer->setInterval(kDisplayInfoInterval);
-    SaveOpenPeriodTimer->setInterval(kSaveOpenPeriodInterval);
+    OpenPeriodBeatTimer->setInterval(kOpenPeriodBeatInterval);
     UploadStatusLogTimer->setInterval(kUploadRetryInterval);
     DownloadStatusLogTimer->setInterval(kDownloadInterval);
     connect(StatusTimer, &QTimer::timeout, this, &TTimeTracking::StatusTimerTimer);
     connect(DisplayInfoTimer, &QTimer::timeout, this, &TTimeTracking::DisplayInfoTimerTimer);
-    connect(SaveOpenPeriodTimer, &QTimer::timeout, this, &TTimeTracking::SaveOpenPeriodTimerTimer);
+    connect(OpenPeriodBeatTimer, &QTimer::timeout, this, &TTimeTracking::OpenPeriodBeatTimerTimer);
     connect(UploadStatusLogTimer, &QTimer::timeout, this, &TTimeTracking::UploadStatusLogTimerTimer);
     connect(DownloadStatusLogTimer, &QTimer::timeout, this, &TTimeTracking::DownloadStatusLogTimerTimer);
     if (fHost.LocalState) {
@@ -262,7 +262,7 @@ void TTimeTracking::StartTimeTracking(bool ResetTime, bool UploadNewRecord)
     StatusTimer->start();
     BeginStatusLogRecord(UploadNewRecord);
     DisplayInfoTimer->start();
-    SaveOpenPeriodTimer->start();
+    OpenPeriodBeatTimer->start();
     Emit();
 }
 
@@ -273,7 +273,7 @@ void TTimeTracking::StopTimeTracking(bool CloseRecord)
         CloseStatusLogRecord();
     fTimeTrackingTime = 0;
     DisplayInfoTimer->stop();
-    SaveOpenPeriodTimer->stop();
+    OpenPeriodBeatTimer->stop();
     fTimeTrackingTimerStatus = ttStopped;
     fTrayIconIndex = -1;
     fTrayHint = ProgramName();
@@ -530,7 +530,11 @@ void TTimeTracking::PostUpload()
             const bool ok = result.Called && result.Failure.isEmpty() && result.Code == 0;
             if (ok) {
                 UploadStatusLogTimer->stop();
-                // Only what this call carried: periods closed meanwhile wait for the next upload.
+                if (d->SentOpen && StatusTimer->isActive() && fStatusLogRecord.EndDate == 0 &&
+                    SameOpenPeriod(*d->SentOpen, fStatusLogRecord))
+                    fStatusLogRecord.Uploaded = 1;
+                // Only what this call carried: periods closed meanwhile wait for the next upload. The file
+                // learns in the same write that the service has the open period.
                 if (fHost.LocalState) {
                     StatusLogDataArray &data = fHost.LocalState->StatusLogData;
                     for (const TStatusLogRecord &sent : std::as_const(d->SentClosed))
@@ -541,9 +545,6 @@ void TTimeTracking::PostUpload()
                             }
                     SaveStatusLogData();
                 }
-                if (d->SentOpen && StatusTimer->isActive() && fStatusLogRecord.EndDate == 0 &&
-                    SameOpenPeriod(*d->SentOpen, fStatusLogRecord))
-                    fStatusLogRecord.Uploaded = 1;
             } else {
                 // Failed, refused or not reached: the periods stay queued for the next try.
                 if (!UploadStatusLogTimer->isActive())
@@ -798,9 +799,10 @@ void TTimeTracking::DisplayInfoTimerTimer()
     }
 }
 
-void TTimeTracking::SaveOpenPeriodTimerTimer()
+void TTimeTracking::OpenPeriodBeatTimerTimer()
 {
-    SaveStatusLogData();
+    if (fHost.LocalState)
+        fHost.LocalState->BeatOpenPeriod();
 }
 
 void TTimeTracking::UploadStatusLogTimerTimer()

@@ -164,19 +164,19 @@ public:
     bool UploadRunning() const;
     bool DownloadRunning() const;
 
-    // The timers, owned. StatusTimer 1 s, DisplayInfoTimer 5 s and SaveOpenPeriodTimer 60 s while the clock
+    // The timers, owned. StatusTimer 1 s, DisplayInfoTimer 5 s and OpenPeriodBeatTimer 1 s while the clock
     // runs, UploadStatusLogTimer 30 minutes after a failed upload, DownloadStatusLogTimer 60 s.
     QTimer *StatusTimer;
     QTimer *DisplayInfoTimer;
-    QTimer *SaveOpenPeriodTimer;
+    QTimer *OpenPeriodBeatTimer;
     QTimer *UploadStatusLogTimer;
     QTimer *DownloadStatusLogTimer;
 
 public slots:
     void StatusTimerTimer();
     void DisplayInfoTimerTimer();
-    // The file records that the open period still runs: a crash loses at most one interval of it.
-    void SaveOpenPeriodTimerTimer();
+    // Records that the open period still runs: a crash loses at most one interval of it.
+    void OpenPeriodBeatTimerTimer();
     void UploadStatusLogTimerTimer();
     void DownloadStatusLogTimerTimer();
 

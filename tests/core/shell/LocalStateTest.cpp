@@ -144,6 +144,46 @@ TEST_F(LocalStateTest, TheOpenPeriodIsTheLastLineWithTheLastMomentItRan)
     }
 }
 
+// While the clock runs a period here a beat every second records that it still runs, without rewriting the
+// status file; the next start takes the period's last moment from its last beat, never from the beat of
+// another period nor from one ahead of the clock.
+TEST_F(LocalStateTest, TheOpenPeriodsLastMomentIsItsLastBeat)
+{
+    FakeClock clock(QDateTime(QDate(2024, 1, 5), QTime(9, 30, 0)));
+    const TStatusLogRecord open{
+        0, At(2024, 1, 5, 9, 10, 0), 0, tsWorking, 7, QStringLiteral("Report"), QStringLiteral("Report"), 1};
+    TStatusLogRecord other = open;
+    other.TaskID = 8;
+    const auto lastMomentRead = [&] {
+        TLocalState again(home.path());
+        EXPECT_TRUE(again.LoadStatusLogData());
+        return again.OpenPeriod ? again.OpenPeriod->LastRun : TDateTime(0);
+    };
+
+    state.OpenPeriod = TOpenPeriod{open, 0, true};
+    ASSERT_TRUE(state.SaveStatusLogData());
+    const QByteArray written = ReadFile("StatusLogData.dat");
+    clock.AdvanceSeconds(95);
+    ASSERT_TRUE(state.BeatOpenPeriod());
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(state.BeatOpenPeriod());
+    EXPECT_EQ(ReadFile("StatusLogData.dat"), written);
+    EXPECT_EQ(lastMomentRead(), At(2024, 1, 5, 9, 31, 36));
+
+    state.OpenPeriod = TOpenPeriod{other, 0, true};
+    clock.AdvanceSeconds(10);
+    ASSERT_TRUE(state.BeatOpenPeriod());
+    EXPECT_EQ(lastMomentRead(), At(2024, 1, 5, 9, 30, 0)) << "the beat names another period";
+
+    state.OpenPeriod = TOpenPeriod{open, 0, true};
+    ASSERT_TRUE(state.BeatOpenPeriod());
+    clock.Set(QDateTime(QDate(2024, 1, 5), QTime(9, 31, 0)));
+    EXPECT_EQ(lastMomentRead(), At(2024, 1, 5, 9, 31, 0)) << "a beat ahead of the clock counts to now";
+
+    state.OpenPeriod = TOpenPeriod{open, At(2024, 1, 5, 9, 40, 0), false};
+    EXPECT_FALSE(state.BeatOpenPeriod()) << "only a period the clock runs here beats";
+}
+
 TEST_F(LocalStateTest, LineBreaksInTextsDoNotSplitTheRecord)
 {
     state.StatusLogData = {{0, At(2024, 1, 5, 9, 0, 0), At(2024, 1, 5, 10, 0, 0), tsInterrupt, 0,

@@ -537,7 +537,7 @@ TEST_P(TimeTrackingStates, LeaveTheirPeriods)
     }
     // The open period is on disk from its first moment, and only while it runs; so is the minute's record
     // that it still runs (no writes while the tray sits idle).
-    EXPECT_EQ(tt.SaveOpenPeriodTimer->isActive(), c.Timer != ttStopped);
+    EXPECT_EQ(tt.OpenPeriodBeatTimer->isActive(), c.Timer != ttStopped);
     const std::optional<TOpenPeriod> open = FileOpenPeriod();
     EXPECT_EQ(open.has_value(), c.Timer != ttStopped);
     if (open) {
@@ -1273,7 +1273,7 @@ TEST_F(TimeTrackingServiceTest, APeriodClosedElsewhereIsNeitherClosedHereNorSent
 }
 
 // A period the service never got (unreachable, or its upload refused) is in the file, open, from its first
-// moment, and the minute's tick records that it still runs. When the program ends, the next start with the
+// moment, and its beat records that it still runs. When the program ends, the next start with the
 // service sends it once, closed at the last moment the file recorded it running; a start without the service
 // leaves it as it was.
 TEST_F(TimeTrackingServiceTest, APeriodTheServiceNeverGotReachesItOnceAfterTheProgramEnds)
@@ -1310,9 +1310,9 @@ TEST_F(TimeTrackingServiceTest, APeriodTheServiceNeverGotReachesItOnceAfterThePr
         EXPECT_EQ(open->Record, period);
 
         Wait(60);
-        tt.SaveOpenPeriodTimerTimer();
+        tt.OpenPeriodBeatTimerTimer();
         Wait(60);
-        tt.SaveOpenPeriodTimerTimer();
+        tt.OpenPeriodBeatTimerTimer();
         Wait(25);
         if (c.Exit)
             state->SaveOnClose();
@@ -1383,7 +1383,7 @@ TEST_F(TimeTrackingServiceTest, APeriodTheServiceGotIsContinuedOrSentOnceAfterTh
         const TStatusLogRecord period = first.StatusLogRecord();
         ASSERT_TRUE(period.Uploaded);
         Wait(60);
-        first.SaveOpenPeriodTimerTimer();
+        first.OpenPeriodBeatTimerTimer();
         const TDateTime lastKnown = Now();
         Wait(40);
         Kill();
@@ -1450,7 +1450,7 @@ TEST_F(TimeTrackingServiceTest, APeriodRunningThereThatNothingHereRunsWaitsForIt
         Drain();
         const TStatusLogRecord period = first.StatusLogRecord();
         Wait(60);
-        first.SaveOpenPeriodTimerTimer();
+        first.OpenPeriodBeatTimerTimer();
         const TDateTime lastKnown = Now();
         Wait(40);
         Kill();
