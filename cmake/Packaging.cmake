@@ -12,6 +12,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/zentrio-notifier.svg
 # The tray icon's own 16-pixel drawing, sharper at that size than the scaled-down picture.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/shell/default.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps RENAME zentrio-notifier.png)
+# Debian keeps every package's licence terms beside its documentation.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/package/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zentrio-notifier)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zentrio-notifier)
@@ -32,7 +35,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zentrio.example/")
 # the trusted certificates for the service's TLS.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
-# Qt's own texts (standard buttons) in Hungarian and Romanian.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's own texts (standard buttons) in Hungarian and Romanian, and Qt's Wayland platform: without it a
+# Wayland session runs the program through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
