@@ -20,6 +20,9 @@ foreach(size 16 22 24 32 48)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/shell/${picture}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zentrio-notifier.png)
 endforeach()
+# Debian keeps every package's licence terms beside its documentation.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/package/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zentrio-notifier)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zentrio-notifier)
@@ -40,7 +43,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zentrio.example/")
 # the trusted certificates for the service's TLS.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
-# Qt's own texts (standard buttons) in Hungarian and Romanian.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's own texts (standard buttons) in Hungarian and Romanian, and Qt's Wayland platform: without it a
+# Wayland session runs the program through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

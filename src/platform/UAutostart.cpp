@@ -31,6 +31,30 @@ QString DesktopExecValue(const QString &executablePath)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString DesktopStringValue(const QString &value)
+{
+    QString escaped;
+    for (QChar c : value) {
+        switch (c.unicode()) {
+        case '\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case '\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case '\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 bool WriteAutorunValue(const QString &name, const QString &executablePath, bool enable)
 {
     if (!enable)
@@ -41,11 +65,13 @@ bool WriteAutorunValue(const QString &name, const QString &executablePath, bool 
                                          "Type=Application\n"
                                          "Name=Zentrio Notifier\n"
                                          "Exec=%1\n"
+                                         // After the program is removed the desktop skips the entry.
+                                         "TryExec=%2\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n"
                                          "X-GNOME-Autostart-Delay=10\n"
                                          "X-LXQt-Need-Tray=true\n")
-                              .arg(DesktopExecValue(executablePath));
+                              .arg(DesktopExecValue(executablePath), DesktopStringValue(executablePath));
     return WriteFileAtomically(AutostartEntryPath(name), entry.toUtf8());
 }
 

@@ -18,3 +18,7 @@ bool DeleteAutorunValue(const QString &name);
 // The Exec= value of a path: quoted and escaped so that no character of the path is taken as a field code
 // or an argument separator.
 QString DesktopExecValue(const QString &executablePath);
+
+// A plain string value of a desktop entry (TryExec=): the key file's own escapes only, so a path with a
+// backslash or a line break stays one value.
+QString DesktopStringValue(const QString &value);

@@ -35,6 +35,7 @@ TEST_F(PlatformTest, AutostartEntryIsWrittenAndRemoved)
     const QByteArray entry = Read(path);
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nExec=\"/opt/zentrio/notifier\"\n"));
+    EXPECT_TRUE(entry.contains("\nTryExec=/opt/zentrio/notifier\n"));
     EXPECT_TRUE(entry.contains("\nX-LXQt-Need-Tray=true\n"));
     EXPECT_TRUE(entry.contains("\nX-GNOME-Autostart-Delay="));
 
@@ -57,6 +58,20 @@ TEST_F(PlatformTest, ExecValueKeepsOddPathsOneArgument)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DesktopExecValue(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec)) << c.path;
+}
+
+TEST_F(PlatformTest, TryExecValueKeepsOddPathsOneValue)
+{
+    const struct {
+        const char *path, *value;
+    } cases[] = {
+        {"/home/a b/n", "/home/a b/n"},
+        {"/tmp/a\\b", R"(/tmp/a\\b)"},
+        {"/tmp/a\nExec=evil", R"(/tmp/a\nExec=evil)"},
+        {"/tmp/100%u", "/tmp/100%u"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DesktopStringValue(QString::fromUtf8(c.path)), QString::fromUtf8(c.value)) << c.path;
 }
 
 TEST_F(PlatformTest, LocaleOverrideIsKeptPerExecutable)
