@@ -155,7 +155,7 @@ TEST_F(LocalStateTest, TheOpenPeriodsLastMomentIsItsLastBeat)
     TStatusLogRecord other = open;
     other.TaskID = 8;
     const auto lastMomentRead = [&] {
-        TLocalState again(home.path());
+        TLocalState again(folder);
         EXPECT_TRUE(again.LoadStatusLogData());
         return again.OpenPeriod ? again.OpenPeriod->LastRun : TDateTime(0);
     };
