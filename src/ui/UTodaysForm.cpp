@@ -10,6 +10,7 @@
 #include "UTaskBar.h"
 #include "UTaskDoneRefusal.h"
 #include "UTrace.h"
+#include "UTrayMenu.h"
 #include "UTrayWatch.h"
 #include "UWindowHost.h"
 
@@ -17,7 +18,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QShowEvent>
@@ -747,7 +747,7 @@ void TTodaysForm::MiTodaysListClick()
 
 void TTodaysForm::TrayIconTimeTrackingClick()
 {
-    PmTimeTracking->popup(QCursor::pos());
+    PopupTrayMenu(*PmTimeTracking, TrayIconTimeTracking);
 }
 
 bool TTodaysForm::eventFilter(QObject *watched, QEvent *event)

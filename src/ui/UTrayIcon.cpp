@@ -2,11 +2,10 @@
 
 #include "UOwnerDraw.h"
 #include "UTrace.h"
+#include "UTrayMenu.h"
 #include "UTrayWatch.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -223,15 +222,5 @@ void TTrayIcon::ShowNotice(const TNotice &Notice)
 
 void TTrayIcon::PopupMenu()
 {
-    // Under Wayland a menu needs a window of the program to hang from; without one Qt would make the menu a
-    // window of its own. The panel offers the same menu there (its own menu gesture).
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    if (wayland && !QGuiApplication::focusWindow()) {
-        qCInfo(lcTrace) << "menu left to the panel: no window to open it from";
-        return;
-    }
-    qCInfo(lcTrace) << "menu opened";
-    // By the icon where the tray tells where it is (XEmbed trays); at the pointer elsewhere.
-    const QRect icon = fIcon ? fIcon->geometry() : QRect();
-    fMenu->popup(icon.isValid() ? icon.center() : QCursor::pos());
+    PopupTrayMenu(*fMenu, fIcon.get());
 }
