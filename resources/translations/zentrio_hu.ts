@@ -112,6 +112,15 @@
     </message>
 </context>
 <context>
+    <name>TAwayTracking</name>
+    <message numerus="yes">
+        <source>You were away from %1 to %2 (%n minutes)</source>
+        <translation>
+            <numerusform>Távol volt %1 és %2 között (%n perc)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TCloseMark</name>
     <message>
         <source>Close</source>
@@ -697,6 +706,22 @@
     <message>
         <source>Changing proxy settings requires program restart!</source>
         <translation>A proxybeállítások módosítása a program újraindítását igényli!</translation>
+    </message>
+    <message>
+        <source>Ask me when I come back after</source>
+        <translation>Kérdezzen rá, ha visszatérek</translation>
+    </message>
+    <message>
+        <source>Minutes away before asking</source>
+        <translation>Távollét percben a kérdés előtt</translation>
+    </message>
+    <message>
+        <source>minutes away</source>
+        <translation>perc távollét után</translation>
+    </message>
+    <message>
+        <source>Ask when I come back after some time away</source>
+        <translation>Kérdezzen rá, ha egy idő után visszatérek</translation>
     </message>
 </context>
 <context>

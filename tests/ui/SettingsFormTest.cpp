@@ -77,7 +77,7 @@ private slots:
         TSettingsForm &window = Open();
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Settings"));
         QCOMPARE(window.FormTitle(), QString("Settings"));
-        QCOMPARE(window.ClientSize(), QSize(297, 588));
+        QCOMPARE(window.ClientSize(), QSize(297, 632));
         QCOMPARE(fSignedIn->Shell().Tray().Action(TTrayCommand::Settings)->isEnabled(), true);
         int named = 0;
         for (const QWidget *control : window.Body()->findChildren<QWidget *>()) {
@@ -132,6 +132,8 @@ private slots:
         config.SetProxyPassword("pp");
         config.SetLanguage(3);
         config.SetTimeTrackingEnabled(false);
+        config.SetAwayQuestionEnabled(true);
+        config.SetAwayQuestionMinutes(45);
         config.SetAlertSignal("/tmp/a.wav");
         const QByteArray before = IniBytes();
 
@@ -157,6 +159,9 @@ private slots:
         QCOMPARE(Find<QLineEdit>("EdProxyPassword")->text(), QString("pp"));
         QCOMPARE(Find<QComboBox>("CobLanguage")->currentText(), QString("Romanian"));
         QCOMPARE(Find<QCheckBox>("ChbTimeTracking")->isChecked(), false);
+        QCOMPARE(Find<QCheckBox>("ChbAwayQuestion")->isChecked(), true);
+        QCOMPARE(Find<QSpinBox>("SpeAwayMinutes")->value(), 45);
+        QCOMPARE(Find<QSpinBox>("SpeAwayMinutes")->isEnabled(), true);
     }
 
     // Every control writes its key the moment it changes, with no event loop in between.
@@ -182,6 +187,8 @@ private slots:
             {0, "ChbSingleClick", {}, "SystraySingleClick", "1"},
             {0, "ChbFadeInFadeOut", {}, "FadeInOutEnabled", "1"},
             {0, "ChbTimeTracking", {}, "TimeTrackingEnabled", "0"},
+            {0, "ChbAwayQuestion", {}, "AwayQuestionEnabled", "1"},
+            {0, "SpeAwayMinutes", "25", "AwayQuestionMinutes", "25"},
             {1, "EdUsername", "  bob@example.com ", "Username", "bob@example.com"},
             {1, "ChbProxy", {}, "ProxyEnabled", "1"},
             {1, "EdProxyServer", "proxy.example", "ProxyServer", "proxy.example"},
@@ -217,6 +224,7 @@ private slots:
     {
         TConfig &config = *fSignedIn->Shell().Config();
         config.Config.SetInteger("velkoNotifier", "AlertCheckInterval", 45);
+        config.SetAwayQuestionEnabled(true);
         TSettingsForm &window = Open();
         window.DtsSettings->setCurrentIndex(0);
         QCOMPARE(Find<QSpinBox>("SpeAlertCheckInterval")->value(), 30);
@@ -232,6 +240,8 @@ private slots:
             {"SpeAlertBefore", "500", "AlertBefore", 120},
             {"SpeLogCheckInterval", "99", "LogCheckInterval", 30},
             {"SpeLogCheckInterval", "0", "LogCheckInterval", 1},
+            {"SpeAwayMinutes", "500", "AwayQuestionMinutes", 120},
+            {"SpeAwayMinutes", "2", "AwayQuestionMinutes", 5},
         };
         for (const auto &row : rows) {
             auto *box = Find<QSpinBox>(row.control);
