@@ -112,6 +112,25 @@
     </message>
 </context>
 <context>
+    <name>TAwayForm</name>
+    <message>
+        <source>Time away</source>
+        <translation>Távollét</translation>
+    </message>
+    <message>
+        <source>Keep it as it was</source>
+        <translation>Maradjon, ahogy volt</translation>
+    </message>
+    <message>
+        <source>Book it as Pause</source>
+        <translation>Legyen Szünet</translation>
+    </message>
+    <message>
+        <source>Stop when I left</source>
+        <translation>Leállítás, amikor elmentem</translation>
+    </message>
+</context>
+<context>
     <name>TAwayTracking</name>
     <message numerus="yes">
         <source>You were away from %1 to %2 (%n minutes)</source>

@@ -112,6 +112,25 @@
     </message>
 </context>
 <context>
+    <name>TAwayForm</name>
+    <message>
+        <source>Time away</source>
+        <translation>Absență</translation>
+    </message>
+    <message>
+        <source>Keep it as it was</source>
+        <translation>Lasă așa cum a fost</translation>
+    </message>
+    <message>
+        <source>Book it as Pause</source>
+        <translation>Înregistrează ca Pauză</translation>
+    </message>
+    <message>
+        <source>Stop when I left</source>
+        <translation>Oprește de când am plecat</translation>
+    </message>
+</context>
+<context>
     <name>TAwayTracking</name>
     <message numerus="yes">
         <source>You were away from %1 to %2 (%n minutes)</source>

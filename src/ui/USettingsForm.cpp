@@ -196,7 +196,11 @@ TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
     WriteOnChange(ui->ChbFadeInFadeOut, &TConfig::SetFadeInOutEnabled);
     WriteOnChange(ui->ChbTimeTracking, &TConfig::SetTimeTrackingEnabled);
     WriteOnChange(ui->ChbAwayQuestion, &TConfig::SetAwayQuestionEnabled);
-    connect(ui->ChbAwayQuestion, &QCheckBox::toggled, ui->SpeAwayMinutes, &QWidget::setEnabled);
+    connect(ui->ChbAwayQuestion, &QCheckBox::toggled, this, [this](bool checked) {
+        ui->SpeAwayMinutes->setEnabled(checked);
+        if (!fAutoFillIn)
+            fHost.ApplyAwayQuestion();
+    });
     WriteOnChange(ui->EdUsername, &TConfig::SetUsername);
     WriteOnChange(ui->EdProxyUsername, &TConfig::SetProxyUsername);
     WriteOnChange(ui->EdProxyServer, &TConfig::SetProxyServer);

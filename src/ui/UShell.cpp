@@ -3,6 +3,8 @@
 #include "UAlertForm.h"
 #include "UApplication.h"
 #include "UAutostart.h"
+#include "UAwayForm.h"
+#include "UAwayTracking.h"
 #include "UConfig.h"
 #include "UConnectionLogic.h"
 #include "UDesktopNotices.h"
@@ -16,6 +18,7 @@
 #include "UOpenUrl.h"
 #include "UPasswordStore.h"
 #include "UPaths.h"
+#include "UScreenLockSource.h"
 #include "USignalSound.h"
 #include "USystrayCommunicator.h"
 #include "UTodaysForm.h"
@@ -106,6 +109,7 @@ TShell::TShell()
 
 TShell::~TShell()
 {
+    fAway.reset(); // it follows the clock the main form owns
     fMainForm.reset();
     FormDestroy();
 }
@@ -274,6 +278,10 @@ void TShell::ShareWithWindows()
     host.SetSystrayState = [this](TSystrayState state) { SetSystrayData(state); };
     host.SetDefaultSystrayData = [this] { SetSystrayData(); };
     host.SetAlertCheckEnabled = [this](bool enabled) { fWatchers->SetAlertCheckEnabled(enabled); };
+    host.ApplyAwayQuestion = [this] {
+        if (fAway)
+            fAway->ApplySetting();
+    };
     host.BalloonAtControl = [this](const QString &title, const QString &text, QWidget *control,
                                    TInformationType icon) {
         // Nothing to open: a click on the balloon only closes it. Normal urgency: each tells the user what
@@ -547,6 +555,25 @@ void TShell::FormActivate()
     // now, and with them a period that runs on the service is taken over.
     if (fConfig->TimeTrackingEnabled())
         fMainForm->TodaysForm()->RefreshList();
+    StartAwayTracking();
+}
+
+TAwayForm *TShell::AwayForm() const
+{
+    return fAwayForm;
+}
+
+void TShell::StartAwayTracking()
+{
+    fAway = std::make_unique<TAwayTracking>(*fMainForm->TodaysForm()->TimeTracking(), *fConfig);
+    fAway->AddSource(std::make_unique<TScreenLockSource>());
+    fAwayForm = new TAwayForm(fMainForm.get());
+    fAwayForm->SetConfig(fConfig.get());
+    connect(fAway.get(), &TAwayTracking::QuestionAsked, fAwayForm,
+            [this](const TAwayQuestion &question) { fAwayForm->Ask(question, fLocaleFormatSettings); });
+    connect(fAway.get(), &TAwayTracking::QuestionWithdrawn, fAwayForm, &QWidget::close);
+    connect(fAwayForm, &TAwayForm::Answered, fAway.get(), &TAwayTracking::Answer);
+    fAway->ApplySetting();
 }
 
 void TShell::Exit()

@@ -5,6 +5,7 @@
 // ones, and the open period of a program that ended without a word, settled once at the next start.
 
 #include "FakeServiceSuite.h"
+#include "ScriptedAwaySource.h"
 #include "ScriptedTransport.h"
 #include "TestSupport.h"
 #include "UAwayTracking.h"
@@ -846,30 +847,6 @@ TEST_F(TimeTrackingTest, AnOpenPeriodOfAnUnknownTaskNeverMovesARunningPeriod)
 }
 
 // ---- Away from the desk while the clock runs
-
-// An away source the test plays: the user leaves at a moment it names (an idle source learns it late) and
-// comes back now.
-class ScriptedAwaySource : public TAwaySource {
-public:
-    bool Open() override
-    {
-        ++Opened;
-        return Answers;
-    }
-    void Close() override { ++Closed; }
-    void Leave(const char *time) { emit Away(At(time)); }
-    void Return() { emit Back(Now()); }
-
-    // A time of the test clock's day, "H:mm".
-    static TDateTime At(const char *time)
-    {
-        return EncodeDateTime(DateOf(Now()), QTime::fromString(QString::fromLatin1(time), QStringLiteral("H:mm")));
-    }
-
-    bool Answers = true;
-    int Opened = 0;
-    int Closed = 0;
-};
 
 class AwayTrackingTest : public TimeTrackingTest {
 public:
