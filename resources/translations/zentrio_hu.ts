@@ -742,6 +742,14 @@
         <source>Ask when I come back after some time away</source>
         <translation>Kérdezzen rá, ha egy idő után visszatérek</translation>
     </message>
+    <message>
+        <source>Time away</source>
+        <translation>Távollét</translation>
+    </message>
+    <message>
+        <source>Neither the idle time nor the screen lock can be read on this desktop, so the question after a time away stays off.</source>
+        <translation>Ezen az asztali környezeten sem a tétlenségi idő, sem a képernyőzár nem olvasható, ezért a távollét utáni kérdés kikapcsolva marad.</translation>
+    </message>
 </context>
 <context>
     <name>TTaskDoneRefusal</name>

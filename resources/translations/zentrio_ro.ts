@@ -744,6 +744,14 @@
         <source>Ask when I come back after some time away</source>
         <translation>Întreabă-mă când revin după o absență</translation>
     </message>
+    <message>
+        <source>Time away</source>
+        <translation>Absență</translation>
+    </message>
+    <message>
+        <source>Neither the idle time nor the screen lock can be read on this desktop, so the question after a time away stays off.</source>
+        <translation>Pe acest desktop nu se pot citi nici timpul de inactivitate, nici blocarea ecranului, așa că întrebarea după o absență rămâne oprită.</translation>
+    </message>
 </context>
 <context>
     <name>TTaskDoneRefusal</name>

@@ -198,8 +198,11 @@ TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
     WriteOnChange(ui->ChbAwayQuestion, &TConfig::SetAwayQuestionEnabled);
     connect(ui->ChbAwayQuestion, &QCheckBox::toggled, this, [this](bool checked) {
         ui->SpeAwayMinutes->setEnabled(checked);
-        if (!fAutoFillIn)
-            fHost.ApplyAwayQuestion();
+        if (!fAutoFillIn && !fHost.ApplyAwayQuestion() && checked)
+            fHost.BalloonAtControl(tr("Time away"),
+                                   tr("Neither the idle time nor the screen lock can be read on this desktop, so "
+                                      "the question after a time away stays off."),
+                                   ui->ChbAwayQuestion, itWarning);
     });
     WriteOnChange(ui->EdUsername, &TConfig::SetUsername);
     WriteOnChange(ui->EdProxyUsername, &TConfig::SetProxyUsername);

@@ -31,6 +31,7 @@
 #include "UVelkoLogList.h"
 #include "UVelkoTaskList.h"
 #include "UWatchers.h"
+#include "UX11IdleSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -281,6 +282,7 @@ void TShell::ShareWithWindows()
     host.ApplyAwayQuestion = [this] {
         if (fAway)
             fAway->ApplySetting();
+        return fAway && fAway->Available();
     };
     host.BalloonAtControl = [this](const QString &title, const QString &text, QWidget *control,
                                    TInformationType icon) {
@@ -566,7 +568,10 @@ TAwayForm *TShell::AwayForm() const
 void TShell::StartAwayTracking()
 {
     fAway = std::make_unique<TAwayTracking>(*fMainForm->TodaysForm()->TimeTracking(), *fConfig);
+    // The lock wherever logind runs; the idle time where the session is X11's.
     fAway->AddSource(std::make_unique<TScreenLockSource>());
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        fAway->AddSource(std::make_unique<TX11IdleSource>());
     fAwayForm = new TAwayForm(fMainForm.get());
     fAwayForm->SetConfig(fConfig.get());
     connect(fAway.get(), &TAwayTracking::QuestionAsked, fAwayForm,

@@ -7,6 +7,8 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "UAutostart.h"
+#include "UAwayTracking.h"
+#include "UBalloonTip.h"
 #include "UDialogs.h"
 #include "UHosts.h"
 #include "ULocaleOverride.h"
@@ -320,6 +322,25 @@ private slots:
         // "<Automatic>" is an empty code, not a missing one.
         QVERIFY(TFileConfig(LocalesIniPath()).KeyExists("Locales", program));
         window.grab().save(ZN_SCREENSHOT_DIR "/settings-language-balloon.png");
+    }
+
+    // Where no source can tell that the user is away (here: no system bus, no X11), switching the question on
+    // says so at the box; switched off, its sources are closed again.
+    void awayQuestionWithoutASourceSaysSo()
+    {
+        Open();
+        QVERIFY(fSignedIn->Shell().AwayTracking());
+        TBalloonTip *tip = fSignedIn->Shell().Windows().InformationBalloon();
+        tip->hide();
+        Click(Find<QCheckBox>("ChbAwayQuestion"));
+        QCOMPARE(IniValue("AwayQuestionEnabled"), QString("1"));
+        QVERIFY(!fSignedIn->Shell().AwayTracking()->Available());
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->Title, QString("Time away"));
+        tip->hide();
+        Click(Find<QCheckBox>("ChbAwayQuestion"));
+        QVERIFY(!tip->isVisible());
+        QVERIFY(!Find<QSpinBox>("SpeAwayMinutes")->isEnabled());
     }
 
     void signalButtons()
