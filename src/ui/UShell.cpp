@@ -9,6 +9,7 @@
 #include "UConnectionLogic.h"
 #include "UDesktopNotices.h"
 #include "UDialogs.h"
+#include "UGnomeIdleSource.h"
 #include "UHosts.h"
 #include "ULanguage.h"
 #include "ULocalState.h"
@@ -568,8 +569,9 @@ TAwayForm *TShell::AwayForm() const
 void TShell::StartAwayTracking()
 {
     fAway = std::make_unique<TAwayTracking>(*fMainForm->TodaysForm()->TimeTracking(), *fConfig);
-    // The lock wherever logind runs; the idle time where the session is X11's.
+    // The lock wherever logind runs; the idle time from GNOME's compositor, and where the session is X11's.
     fAway->AddSource(std::make_unique<TScreenLockSource>());
+    fAway->AddSource(std::make_unique<TGnomeIdleSource>());
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         fAway->AddSource(std::make_unique<TX11IdleSource>());
     fAwayForm = new TAwayForm(fMainForm.get());
