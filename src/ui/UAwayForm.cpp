@@ -26,8 +26,9 @@ TAwayForm::TAwayForm(QWidget *parent)
     auto *layout = new QVBoxLayout(Body());
     layout->setContentsMargins(12, HeaderHeight + 8, 12, 12);
     layout->addWidget(LaQuestion);
-    const std::pair<QPushButton *, TAwayAnswer> answers[] = {
-        {BuKeep, TAwayAnswer::Keep}, {BuPause, TAwayAnswer::BookAsPause}, {BuStop, TAwayAnswer::StopWhenLeft}};
+    const std::pair<QPushButton *, TAwayAnswer> answers[] = {{BuKeep, TAwayAnswer::Keep},
+                                                             {BuPause, TAwayAnswer::BookAsPause},
+                                                             {BuStop, TAwayAnswer::StopWhenLeft}};
     for (const auto &[button, answer] : answers) {
         button->setAccessibleName(button->text());
         layout->addWidget(button);

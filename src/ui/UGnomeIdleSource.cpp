@@ -13,7 +13,8 @@ constexpr TDateTime kMillisecond = 1.0 / 86400000.0;
 
 } // namespace
 
-TGnomeIdleSource::TGnomeIdleSource(const QDBusConnection &Bus, QObject *parent) : TAwaySource(parent), fBus(Bus)
+TGnomeIdleSource::TGnomeIdleSource(const QDBusConnection &Bus, QObject *parent)
+    : TAwaySource(parent), fBus(Bus)
 {
 }
 
@@ -50,8 +51,9 @@ void TGnomeIdleSource::Close()
     fBus.disconnect(Service, Path, Interface, QStringLiteral("WatchFired"), this, SLOT(WatchFired(uint)));
     for (const uint id : {fIdleWatch, fActiveWatch})
         if (id)
-            fBus.asyncCall(QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("RemoveWatch"))
-                           << id);
+            fBus.asyncCall(
+                QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("RemoveWatch"))
+                << id);
     fOpen = fAway = false;
     fIdleWatch = fActiveWatch = 0;
 }

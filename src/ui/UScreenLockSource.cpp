@@ -28,7 +28,8 @@ bool TScreenLockSource::Open()
     if (!fBus.isConnected())
         return false;
     fOpen = true;
-    QDBusMessage call = QDBusMessage::createMethodCall(Login, ManagerPath, Manager, QStringLiteral("GetSessionByPID"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Login, ManagerPath, Manager, QStringLiteral("GetSessionByPID"));
     call << uint(QCoreApplication::applicationPid());
     auto *watcher = new QDBusPendingCallWatcher(fBus.asyncCall(call, DeadlineMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *watcher) {

@@ -199,10 +199,11 @@ TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
     connect(ui->ChbAwayQuestion, &QCheckBox::toggled, this, [this](bool checked) {
         ui->SpeAwayMinutes->setEnabled(checked);
         if (!fAutoFillIn && !fHost.ApplyAwayQuestion() && checked)
-            fHost.BalloonAtControl(tr("Time away"),
-                                   tr("Neither the idle time nor the screen lock can be read on this desktop, so "
-                                      "the question after a time away stays off."),
-                                   ui->ChbAwayQuestion, itWarning);
+            fHost.BalloonAtControl(
+                tr("Time away"),
+                tr("Neither the idle time nor the screen lock can be read on this desktop, so "
+                   "the question after a time away stays off."),
+                ui->ChbAwayQuestion, itWarning);
     });
     WriteOnChange(ui->EdUsername, &TConfig::SetUsername);
     WriteOnChange(ui->EdProxyUsername, &TConfig::SetProxyUsername);
@@ -226,7 +227,8 @@ TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
     ui->SpeAlertCheckInterval->setRange(TConfig::CheckIntervalRange.Min, TConfig::CheckIntervalRange.Max);
     ui->SpeLogCheckInterval->setRange(TConfig::CheckIntervalRange.Min, TConfig::CheckIntervalRange.Max);
     ui->SpeAlertBefore->setRange(TConfig::AlertBeforeRange.Min, TConfig::AlertBeforeRange.Max);
-    ui->SpeAwayMinutes->setRange(TConfig::AwayQuestionMinutesRange.Min, TConfig::AwayQuestionMinutesRange.Max);
+    ui->SpeAwayMinutes->setRange(TConfig::AwayQuestionMinutesRange.Min,
+                                 TConfig::AwayQuestionMinutesRange.Max);
     WriteOnChange(ui->SpeAlertCheckInterval, &TConfig::SetAlertCheckInterval);
     WriteOnChange(ui->SpeAlertBefore, &TConfig::SetAlertBefore);
     WriteOnChange(ui->SpeLogCheckInterval, &TConfig::SetLogCheckInterval);

@@ -21,7 +21,8 @@ public:
     // A time of the test clock's day, "H:mm".
     static TDateTime At(const char *time)
     {
-        return EncodeDateTime(DateOf(Now()), QTime::fromString(QString::fromLatin1(time), QStringLiteral("H:mm")));
+        return EncodeDateTime(DateOf(Now()),
+                              QTime::fromString(QString::fromLatin1(time), QStringLiteral("H:mm")));
     }
 
     bool Answers = true;

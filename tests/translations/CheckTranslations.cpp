@@ -93,9 +93,10 @@ int CheckFile(const QString &path, QTextStream &out)
                 report(QStringLiteral("marked %1").arg(message.Type));
             else if (message.Forms.contains(QString()) && !message.Source.isEmpty())
                 report(QStringLiteral("no translation"));
-            else if (std::any_of(message.Forms.cbegin(), message.Forms.cend(), [&message](const QString &form) {
-                         return Placeholders(message.Source) != Placeholders(form);
-                     }))
+            else if (std::any_of(message.Forms.cbegin(), message.Forms.cend(),
+                                 [&message](const QString &form) {
+                                     return Placeholders(message.Source) != Placeholders(form);
+                                 }))
                 report(QStringLiteral("placeholders differ in \"%1\"").arg(message.Translation));
             for (const QChar c : LookAlikes(language))
                 if (message.Translation.contains(c))

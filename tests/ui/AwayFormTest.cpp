@@ -59,8 +59,9 @@ private slots:
         TAwayForm *form = fSignedIn->Shell().AwayForm();
         QVERIFY(form->isVisible());
         QCOMPARE(form->FormTitle(), QString("Time away"));
-        QCOMPARE(form->LaQuestion->text(), QString("You were away from %1 to %2 (47 minutes)")
-                                               .arg(TimeOf(left).toString("H:mm"), TimeOf(Now()).toString("H:mm")));
+        QCOMPARE(form->LaQuestion->text(),
+                 QString("You were away from %1 to %2 (47 minutes)")
+                     .arg(TimeOf(left).toString("H:mm"), TimeOf(Now()).toString("H:mm")));
         QCOMPARE(UnnamedControls(form), QStringList());
         QCOMPARE(TabChain(form), QStringList({"BuKeep", "BuPause", "BuStop", "ImClose"}));
         QVERIFY(form->grab().save(ZN_SCREENSHOT_DIR "/away-question.png"));

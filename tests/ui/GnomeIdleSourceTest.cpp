@@ -1,6 +1,6 @@
-// The idle time from GNOME's idle monitor, played on a bus of the test's own: the idle watch of a minute, away
-// from a minute before it fires, then the watch on the next input, back when it fires; the watches removed on
-// close; a bus without the monitor says nothing.
+// The idle time from GNOME's idle monitor, played on a bus of the test's own: the idle watch of a minute,
+// away from a minute before it fires, then the watch on the next input, back when it fires; the watches
+// removed on close; a bus without the monitor says nothing.
 
 #include "HelperProcess.h"
 #include "TestSupport.h"
@@ -54,8 +54,8 @@ private slots:
         fServiceBus = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("fake-mutter")));
         QVERIFY(fServiceBus->isConnected());
-        QVERIFY(fServiceBus->registerObject(MonitorPath, &fMonitor,
-                                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        QVERIFY(fServiceBus->registerObject(
+            MonitorPath, &fMonitor, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
     }
     void cleanupTestCase()
     {

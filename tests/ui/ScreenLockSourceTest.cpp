@@ -44,8 +44,9 @@ public:
     void SetLocked(bool locked)
     {
         fLocked = locked;
-        QDBusMessage changed = QDBusMessage::createSignal(SessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("PropertiesChanged"));
+        QDBusMessage changed =
+            QDBusMessage::createSignal(SessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                       QStringLiteral("PropertiesChanged"));
         changed << QStringLiteral("org.freedesktop.login1.Session")
                 << QVariantMap{{QStringLiteral("LockedHint"), locked}} << QStringList();
         fBus.send(changed);
@@ -73,7 +74,8 @@ private slots:
         fSession = std::make_unique<FakeSession>(*fServiceBus);
         QVERIFY(fServiceBus->registerObject(QStringLiteral("/org/freedesktop/login1"), &fManager,
                                             QDBusConnection::ExportAllSlots));
-        QVERIFY(fServiceBus->registerObject(SessionPath, fSession.get(), QDBusConnection::ExportAllProperties));
+        QVERIFY(
+            fServiceBus->registerObject(SessionPath, fSession.get(), QDBusConnection::ExportAllProperties));
     }
     void cleanupTestCase()
     {

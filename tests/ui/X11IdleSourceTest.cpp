@@ -25,10 +25,10 @@ class X11IdleSourceTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(fXvfb.Start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                      QStringLiteral("-screen"), QStringLiteral("0"),
-                                                      QStringLiteral("320x240x24"), QStringLiteral("-nolisten"),
-                                                      QStringLiteral("tcp")}));
+        QVERIFY(fXvfb.Start(QStringLiteral("Xvfb"),
+                            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("320x240x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")}));
         const QString number = fXvfb.FirstLine();
         QVERIFY2(!number.isEmpty(), qPrintable("Xvfb did not start: " + fXvfb.Errors()));
         fDisplayName = ":" + number.toLatin1();

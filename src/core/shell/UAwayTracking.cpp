@@ -27,7 +27,8 @@ QString TAwayQuestion::Text(const TFormatSettings &Formats) const
 {
     return QCoreApplication::translate("TAwayTracking", "You were away from %1 to %2 (%n minutes)", nullptr,
                                        Minutes())
-        .arg(TimeOf(Left).toString(Formats.ShortTimeFormat), TimeOf(Returned).toString(Formats.ShortTimeFormat));
+        .arg(TimeOf(Left).toString(Formats.ShortTimeFormat),
+             TimeOf(Returned).toString(Formats.ShortTimeFormat));
 }
 
 TAwayTracking::TAwayTracking(TTimeTracking &Tracking, TConfig &Config, QObject *parent)

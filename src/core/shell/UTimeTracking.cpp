@@ -6,6 +6,7 @@
 #include "UVelkoTaskList.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -241,8 +242,8 @@ TDateTime TTimeTracking::Moment() const
 void TTimeTracking::RunAt(TDateTime At, const std::function<void()> &Steps)
 {
     fAt = At;
+    const auto backToNow = qScopeGuard([this] { fAt.reset(); });
     Steps();
-    fAt.reset();
 }
 
 // ---- The state machine

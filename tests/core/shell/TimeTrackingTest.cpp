@@ -928,7 +928,12 @@ std::vector<AwayAnswerCase> AwayAnswerCases()
          ttRunning,
          tsWorking,
          "9:52"},
-        {"StopEndsWorkWhenLeft", 1, TAwayAnswer::StopWhenLeft, {{tsWorking, A, "9:00", 300}}, ttStopped, tsWorking,
+        {"StopEndsWorkWhenLeft",
+         1,
+         TAwayAnswer::StopWhenLeft,
+         {{tsWorking, A, "9:00", 300}},
+         ttStopped,
+         tsWorking,
          nullptr},
         {"PauseDuringAnInterruptGoesBackToTheInterrupt",
          2,
@@ -937,8 +942,13 @@ std::vector<AwayAnswerCase> AwayAnswerCases()
          ttRunning,
          tsInterrupt,
          "9:52"},
-        {"StopEndsAnInterruptWithoutResumingWork", 2, TAwayAnswer::StopWhenLeft, {{tsInterrupt, A, "9:00", 300}},
-         ttStopped, tsInterrupt, nullptr},
+        {"StopEndsAnInterruptWithoutResumingWork",
+         2,
+         TAwayAnswer::StopWhenLeft,
+         {{tsInterrupt, A, "9:00", 300}},
+         ttStopped,
+         tsInterrupt,
+         nullptr},
         {"PauseDuringPlanningGoesBackToPlanning",
          0,
          TAwayAnswer::BookAsPause,
@@ -995,7 +1005,8 @@ TEST_F(AwayTrackingTest, AReturnAsksOnlyAfterLongEnoughAwayFromARunningPeriod)
     };
     using T = AwayTrackingTest;
     const Case cases[] = {
-        {"ten minutes away asks", true,
+        {"ten minutes away asks",
+         true,
          [](T &t) {
              t.tracking->StatusChange(1);
              t.Wait(60);
@@ -1004,7 +1015,8 @@ TEST_F(AwayTrackingTest, AReturnAsksOnlyAfterLongEnoughAwayFromARunningPeriod)
              t.idle->Return();
          },
          {QStringLiteral("You were away from 9:01 to 9:11 (10 minutes)")}},
-        {"nine minutes away does not", true,
+        {"nine minutes away does not",
+         true,
          [](T &t) {
              t.tracking->StatusChange(1);
              t.idle->Leave("9:00");
@@ -1012,7 +1024,8 @@ TEST_F(AwayTrackingTest, AReturnAsksOnlyAfterLongEnoughAwayFromARunningPeriod)
              t.idle->Return();
          },
          {}},
-        {"a pause running does not", true,
+        {"a pause running does not",
+         true,
          [](T &t) {
              t.tracking->StatusChange(1);
              t.tracking->PauseTimeTracking();
@@ -1021,14 +1034,16 @@ TEST_F(AwayTrackingTest, AReturnAsksOnlyAfterLongEnoughAwayFromARunningPeriod)
              t.idle->Return();
          },
          {}},
-        {"a stopped clock does not", true,
+        {"a stopped clock does not",
+         true,
          [](T &t) {
              t.idle->Leave("9:00");
              t.Wait(3600);
              t.idle->Return();
          },
          {}},
-        {"a period started while away does not", true,
+        {"a period started while away does not",
+         true,
          [](T &t) {
              t.idle->Leave("9:00");
              t.Wait(60);
@@ -1037,7 +1052,8 @@ TEST_F(AwayTrackingTest, AReturnAsksOnlyAfterLongEnoughAwayFromARunningPeriod)
              t.idle->Return();
          },
          {}},
-        {"the setting off does not", false,
+        {"the setting off does not",
+         false,
          [](T &t) {
              t.tracking->StatusChange(1);
              t.idle->Leave("9:00");
@@ -1045,7 +1061,8 @@ TEST_F(AwayTrackingTest, AReturnAsksOnlyAfterLongEnoughAwayFromARunningPeriod)
              t.idle->Return();
          },
          {}},
-        {"a lock counts from the moment it locked", true,
+        {"a lock counts from the moment it locked",
+         true,
          [](T &t) {
              t.tracking->StatusChange(1);
              t.Wait(120);
@@ -1057,7 +1074,8 @@ TEST_F(AwayTrackingTest, AReturnAsksOnlyAfterLongEnoughAwayFromARunningPeriod)
              t.lock->Return();
          },
          {QStringLiteral("You were away from 9:02 to 9:13 (11 minutes)")}},
-        {"a return seen by one source while the other still sees away is no return yet", true,
+        {"a return seen by one source while the other still sees away is no return yet",
+         true,
          [](T &t) {
              t.tracking->StatusChange(1);
              t.idle->Leave("9:00");
