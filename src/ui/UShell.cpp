@@ -20,6 +20,7 @@
 #include "UPasswordStore.h"
 #include "UPaths.h"
 #include "UScreenLockSource.h"
+#include "UScreenSaverIdleSource.h"
 #include "USignalSound.h"
 #include "USystrayCommunicator.h"
 #include "UTodaysForm.h"
@@ -569,9 +570,11 @@ TAwayForm *TShell::AwayForm() const
 void TShell::StartAwayTracking()
 {
     fAway = std::make_unique<TAwayTracking>(*fMainForm->TodaysForm()->TimeTracking(), *fConfig);
-    // The lock wherever logind runs; the idle time from GNOME's compositor, and where the session is X11's.
+    // The lock wherever logind runs; the idle time from GNOME's compositor, from the screen saver service
+    // (KDE), and where the session is X11's. A source whose service is missing says nothing.
     fAway->AddSource(std::make_unique<TScreenLockSource>());
     fAway->AddSource(std::make_unique<TGnomeIdleSource>());
+    fAway->AddSource(std::make_unique<TScreenSaverIdleSource>());
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         fAway->AddSource(std::make_unique<TX11IdleSource>());
     fAwayForm = new TAwayForm(fMainForm.get());

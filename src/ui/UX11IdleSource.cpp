@@ -1,24 +1,14 @@
 #include "UX11IdleSource.h"
 
-#include <QTimer>
-
 // X11 names a type Time, as the program names its time of day.
 #define Time X11Time
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 #undef Time
 
-namespace {
-
-constexpr TDateTime kMillisecond = 1.0 / 86400000.0;
-
-} // namespace
-
-TX11IdleSource::TX11IdleSource(const QByteArray &DisplayName, const TX11IdleTimes &Times, QObject *parent)
-    : TAwaySource(parent), fDisplayName(DisplayName), fTimes(Times), fTimer(new QTimer(this))
+TX11IdleSource::TX11IdleSource(const QByteArray &DisplayName, const TIdleTimes &Times, QObject *parent)
+    : TIdleTimeSource(Times, parent), fDisplayName(DisplayName)
 {
-    fTimer->setSingleShot(true);
-    connect(fTimer, &QTimer::timeout, this, &TX11IdleSource::Check);
 }
 
 TX11IdleSource::~TX11IdleSource()
@@ -39,33 +29,23 @@ bool TX11IdleSource::Open()
     }
     if (!fDisplay)
         return false;
-    fAway = false;
-    fTimer->start(fTimes.PresentCheckMs);
+    StartReading();
     return true;
 }
 
 void TX11IdleSource::Close()
 {
-    fTimer->stop();
+    StopReading();
     if (fDisplay)
         XCloseDisplay(fDisplay);
     fDisplay = nullptr;
-    fAway = false;
 }
 
-void TX11IdleSource::Check()
+void TX11IdleSource::ReadIdle()
 {
     XScreenSaverInfo *info = XScreenSaverAllocInfo();
     const bool read = info && XScreenSaverQueryInfo(fDisplay, DefaultRootWindow(fDisplay), info);
-    const unsigned long idleMs = read ? info->idle : 0;
+    const qint64 idleMs = read ? qint64(info->idle) : -1;
     XFree(info);
-    const TDateTime lastInput = Now() - double(idleMs) * kMillisecond;
-    if (read && !fAway && idleMs >= static_cast<unsigned long>(fTimes.AwayAfterMs)) {
-        fAway = true;
-        emit Away(lastInput);
-    } else if (read && fAway && idleMs < static_cast<unsigned long>(fTimes.AwayAfterMs)) {
-        fAway = false;
-        emit Back(lastInput);
-    }
-    fTimer->start(fAway ? fTimes.AwayCheckMs : fTimes.PresentCheckMs);
+    IdleRead(idleMs);
 }

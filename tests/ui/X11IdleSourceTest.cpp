@@ -43,7 +43,7 @@ private slots:
 
     void awayAfterNoInputAndBackOnInput()
     {
-        TX11IdleSource source(fDisplayName, {200, 100, 800});
+        TX11IdleSource source(fDisplayName, TIdleTimes{200, 100, 800});
         QSignalSpy away(&source, &TAwaySource::Away);
         QSignalSpy back(&source, &TAwaySource::Back);
         Move(10);

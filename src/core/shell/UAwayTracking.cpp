@@ -18,6 +18,40 @@ constexpr int kPauseIndex = tsPause - tsMorningPlanning;
 
 } // namespace
 
+TIdleTimeSource::TIdleTimeSource(const TIdleTimes &Times, QObject *parent)
+    : TAwaySource(parent), fTimes(Times), fTimer(new QTimer(this))
+{
+    fTimer->setSingleShot(true);
+    connect(fTimer, &QTimer::timeout, this, &TIdleTimeSource::ReadIdle);
+}
+
+void TIdleTimeSource::StartReading()
+{
+    fAway = false;
+    fTimer->start(fTimes.PresentCheckMs);
+}
+
+void TIdleTimeSource::StopReading()
+{
+    fTimer->stop();
+    fAway = false;
+}
+
+void TIdleTimeSource::IdleRead(qint64 IdleMs)
+{
+    if (IdleMs >= 0) {
+        const TDateTime lastInput = Now() - IdleMs / 86400000.0;
+        if (fAway != (IdleMs >= fTimes.AwayAfterMs)) {
+            fAway = !fAway;
+            if (fAway)
+                emit Away(lastInput);
+            else
+                emit Back(lastInput);
+        }
+    }
+    fTimer->start(fAway ? fTimes.AwayCheckMs : fTimes.PresentCheckMs);
+}
+
 int TAwayQuestion::Minutes() const
 {
     return int(std::lround((Returned - Left) / kMinute));

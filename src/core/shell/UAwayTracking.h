@@ -35,6 +35,35 @@ signals:
     void Back(TDateTime At);
 };
 
+// How often an idle time is read, and how long without input is away.
+struct TIdleTimes {
+    int PresentCheckMs = 60 * 1000; // between reads while the user is present
+    int AwayCheckMs = 2 * 1000;     // between reads while away, so that the return is seen soon
+    int AwayAfterMs = 60 * 1000;    // no input for this long is away
+};
+
+// A source that reads how long since the last input: away, from the last input, once that passes
+// AwayAfterMs; back at the input that ends it.
+class TIdleTimeSource : public TAwaySource {
+    Q_OBJECT
+public:
+    explicit TIdleTimeSource(const TIdleTimes &Times, QObject *parent = nullptr);
+
+protected:
+    // The reads start a PresentCheckMs from now; stopped, nothing more is reported.
+    void StartReading();
+    void StopReading();
+    // Reads the idle time and hands it to IdleRead, at once or later (but always, within a deadline).
+    virtual void ReadIdle() = 0;
+    // IdleMs: the idle time read, negative when it could not be read.
+    void IdleRead(qint64 IdleMs);
+
+private:
+    TIdleTimes fTimes;
+    QTimer *fTimer;
+    bool fAway = false;
+};
+
 // The question after a return.
 struct TAwayQuestion {
     TDateTime Left = 0;
