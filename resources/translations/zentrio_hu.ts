@@ -112,6 +112,34 @@
     </message>
 </context>
 <context>
+    <name>TAwayForm</name>
+    <message>
+        <source>Time away</source>
+        <translation>Távollét</translation>
+    </message>
+    <message>
+        <source>Keep it as it was</source>
+        <translation>Maradjon, ahogy volt</translation>
+    </message>
+    <message>
+        <source>Book it as Pause</source>
+        <translation>Legyen Szünet</translation>
+    </message>
+    <message>
+        <source>Stop when I left</source>
+        <translation>Leállítás, amikor elmentem</translation>
+    </message>
+</context>
+<context>
+    <name>TAwayTracking</name>
+    <message numerus="yes">
+        <source>You were away from %1 to %2 (%n minutes)</source>
+        <translation>
+            <numerusform>Távol volt %1 és %2 között (%n perc)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TCloseMark</name>
     <message>
         <source>Close</source>
@@ -697,6 +725,30 @@
     <message>
         <source>Changing proxy settings requires program restart!</source>
         <translation>A proxybeállítások módosítása a program újraindítását igényli!</translation>
+    </message>
+    <message>
+        <source>Ask me when I come back after</source>
+        <translation>Kérdezzen rá, ha visszatérek</translation>
+    </message>
+    <message>
+        <source>Minutes away before asking</source>
+        <translation>Távollét percben a kérdés előtt</translation>
+    </message>
+    <message>
+        <source>minutes away</source>
+        <translation>perc távollét után</translation>
+    </message>
+    <message>
+        <source>Ask when I come back after some time away</source>
+        <translation>Kérdezzen rá, ha egy idő után visszatérek</translation>
+    </message>
+    <message>
+        <source>Time away</source>
+        <translation>Távollét</translation>
+    </message>
+    <message>
+        <source>Neither the idle time nor the screen lock can be read on this desktop, so the question after a time away stays off.</source>
+        <translation>Ezen az asztali környezeten sem a tétlenségi idő, sem a képernyőzár nem olvasható, ezért a távollét utáni kérdés kikapcsolva marad.</translation>
     </message>
 </context>
 <context>

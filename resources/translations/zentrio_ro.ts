@@ -112,6 +112,36 @@
     </message>
 </context>
 <context>
+    <name>TAwayForm</name>
+    <message>
+        <source>Time away</source>
+        <translation>Absență</translation>
+    </message>
+    <message>
+        <source>Keep it as it was</source>
+        <translation>Lasă așa cum a fost</translation>
+    </message>
+    <message>
+        <source>Book it as Pause</source>
+        <translation>Înregistrează ca Pauză</translation>
+    </message>
+    <message>
+        <source>Stop when I left</source>
+        <translation>Oprește de când am plecat</translation>
+    </message>
+</context>
+<context>
+    <name>TAwayTracking</name>
+    <message numerus="yes">
+        <source>You were away from %1 to %2 (%n minutes)</source>
+        <translation>
+            <numerusform>Ați lipsit de la %1 până la %2 (%n minut)</numerusform>
+            <numerusform>Ați lipsit de la %1 până la %2 (%n minute)</numerusform>
+            <numerusform>Ați lipsit de la %1 până la %2 (%n de minute)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TCloseMark</name>
     <message>
         <source>Close</source>
@@ -697,6 +727,30 @@
     <message>
         <source>Changing proxy settings requires program restart!</source>
         <translation>Schimbarea setărilor proxy necesită repornirea programului!</translation>
+    </message>
+    <message>
+        <source>Ask me when I come back after</source>
+        <translation>Întreabă-mă când revin după</translation>
+    </message>
+    <message>
+        <source>Minutes away before asking</source>
+        <translation>Minute de absență înainte de întrebare</translation>
+    </message>
+    <message>
+        <source>minutes away</source>
+        <translation>minute de absență</translation>
+    </message>
+    <message>
+        <source>Ask when I come back after some time away</source>
+        <translation>Întreabă-mă când revin după o absență</translation>
+    </message>
+    <message>
+        <source>Time away</source>
+        <translation>Absență</translation>
+    </message>
+    <message>
+        <source>Neither the idle time nor the screen lock can be read on this desktop, so the question after a time away stays off.</source>
+        <translation>Pe acest desktop nu se pot citi nici timpul de inactivitate, nici blocarea ecranului, așa că întrebarea după o absență rămâne oprită.</translation>
     </message>
 </context>
 <context>

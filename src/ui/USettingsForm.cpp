@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr QSize SettingsClientSize(297, 588);
+constexpr QSize SettingsClientSize(297, 632);
 constexpr int LanguageItemHeight = 15;
 const char *const AutostartName = "ZentrioNotifier";
 
@@ -195,6 +195,16 @@ TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
     WriteOnChange(ui->ChbSingleClick, &TConfig::SetSystraySingleClick);
     WriteOnChange(ui->ChbFadeInFadeOut, &TConfig::SetFadeInOutEnabled);
     WriteOnChange(ui->ChbTimeTracking, &TConfig::SetTimeTrackingEnabled);
+    WriteOnChange(ui->ChbAwayQuestion, &TConfig::SetAwayQuestionEnabled);
+    connect(ui->ChbAwayQuestion, &QCheckBox::toggled, this, [this](bool checked) {
+        ui->SpeAwayMinutes->setEnabled(checked);
+        if (!fAutoFillIn && !fHost.ApplyAwayQuestion() && checked)
+            fHost.BalloonAtControl(
+                tr("Time away"),
+                tr("Neither the idle time nor the screen lock can be read on this desktop, so "
+                   "the question after a time away stays off."),
+                ui->ChbAwayQuestion, itWarning);
+    });
     WriteOnChange(ui->EdUsername, &TConfig::SetUsername);
     WriteOnChange(ui->EdProxyUsername, &TConfig::SetProxyUsername);
     WriteOnChange(ui->EdProxyServer, &TConfig::SetProxyServer);
@@ -217,9 +227,12 @@ TSettingsForm::TSettingsForm(TWindowHost &Host, QWidget *parent)
     ui->SpeAlertCheckInterval->setRange(TConfig::CheckIntervalRange.Min, TConfig::CheckIntervalRange.Max);
     ui->SpeLogCheckInterval->setRange(TConfig::CheckIntervalRange.Min, TConfig::CheckIntervalRange.Max);
     ui->SpeAlertBefore->setRange(TConfig::AlertBeforeRange.Min, TConfig::AlertBeforeRange.Max);
+    ui->SpeAwayMinutes->setRange(TConfig::AwayQuestionMinutesRange.Min,
+                                 TConfig::AwayQuestionMinutesRange.Max);
     WriteOnChange(ui->SpeAlertCheckInterval, &TConfig::SetAlertCheckInterval);
     WriteOnChange(ui->SpeAlertBefore, &TConfig::SetAlertBefore);
     WriteOnChange(ui->SpeLogCheckInterval, &TConfig::SetLogCheckInterval);
+    WriteOnChange(ui->SpeAwayMinutes, &TConfig::SetAwayQuestionMinutes);
     WriteOnChange(ui->SpeProxyPort, &TConfig::SetProxyPort);
     connect(ui->SpeProxyPort, &QSpinBox::valueChanged, this, &TSettingsForm::SpeProxyPortChange);
     connect(ui->CobLanguage, &QComboBox::currentIndexChanged, this, &TSettingsForm::CobLanguageChange);
@@ -391,6 +404,9 @@ void TSettingsForm::FormActivate()
     ShowSignal(ui->EdLogSignal, config.LogSignal());
     ui->CobLanguage->setCurrentIndex(config.Language());
     ui->ChbTimeTracking->setChecked(config.TimeTrackingEnabled());
+    ui->ChbAwayQuestion->setChecked(config.AwayQuestionEnabled());
+    ui->SpeAwayMinutes->setValue(config.AwayQuestionMinutes());
+    ui->SpeAwayMinutes->setEnabled(config.AwayQuestionEnabled());
     UpdateSignalButtons();
 }
 

@@ -3,10 +3,13 @@
 #include "UAlertForm.h"
 #include "UApplication.h"
 #include "UAutostart.h"
+#include "UAwayForm.h"
+#include "UAwayTracking.h"
 #include "UConfig.h"
 #include "UConnectionLogic.h"
 #include "UDesktopNotices.h"
 #include "UDialogs.h"
+#include "UGnomeIdleSource.h"
 #include "UHosts.h"
 #include "ULanguage.h"
 #include "ULocalState.h"
@@ -16,6 +19,8 @@
 #include "UOpenUrl.h"
 #include "UPasswordStore.h"
 #include "UPaths.h"
+#include "UScreenLockSource.h"
+#include "UScreenSaverIdleSource.h"
 #include "USignalSound.h"
 #include "USystrayCommunicator.h"
 #include "UTodaysForm.h"
@@ -28,6 +33,7 @@
 #include "UVelkoLogList.h"
 #include "UVelkoTaskList.h"
 #include "UWatchers.h"
+#include "UX11IdleSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,6 +112,7 @@ TShell::TShell()
 
 TShell::~TShell()
 {
+    fAway.reset(); // it follows the clock the main form owns
     fMainForm.reset();
     FormDestroy();
 }
@@ -274,6 +281,11 @@ void TShell::ShareWithWindows()
     host.SetSystrayState = [this](TSystrayState state) { SetSystrayData(state); };
     host.SetDefaultSystrayData = [this] { SetSystrayData(); };
     host.SetAlertCheckEnabled = [this](bool enabled) { fWatchers->SetAlertCheckEnabled(enabled); };
+    host.ApplyAwayQuestion = [this] {
+        if (fAway)
+            fAway->ApplySetting();
+        return fAway && fAway->Available();
+    };
     host.BalloonAtControl = [this](const QString &title, const QString &text, QWidget *control,
                                    TInformationType icon) {
         // Nothing to open: a click on the balloon only closes it. Normal urgency: each tells the user what
@@ -547,6 +559,31 @@ void TShell::FormActivate()
     // now, and with them a period that runs on the service is taken over.
     if (fConfig->TimeTrackingEnabled())
         fMainForm->TodaysForm()->RefreshList();
+    StartAwayTracking();
+}
+
+TAwayForm *TShell::AwayForm() const
+{
+    return fAwayForm;
+}
+
+void TShell::StartAwayTracking()
+{
+    fAway = std::make_unique<TAwayTracking>(*fMainForm->TodaysForm()->TimeTracking(), *fConfig);
+    // The lock wherever logind runs; the idle time from GNOME's compositor, from the screen saver service
+    // (KDE), and where the session is X11's. A source whose service is missing says nothing.
+    fAway->AddSource(std::make_unique<TScreenLockSource>());
+    fAway->AddSource(std::make_unique<TGnomeIdleSource>());
+    fAway->AddSource(std::make_unique<TScreenSaverIdleSource>());
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        fAway->AddSource(std::make_unique<TX11IdleSource>());
+    fAwayForm = new TAwayForm(fMainForm.get());
+    fAwayForm->SetConfig(fConfig.get());
+    connect(fAway.get(), &TAwayTracking::QuestionAsked, fAwayForm,
+            [this](const TAwayQuestion &question) { fAwayForm->Ask(question, fLocaleFormatSettings); });
+    connect(fAway.get(), &TAwayTracking::QuestionWithdrawn, fAwayForm, &QWidget::close);
+    connect(fAwayForm, &TAwayForm::Answered, fAway.get(), &TAwayTracking::Answer);
+    fAway->ApplySetting();
 }
 
 void TShell::Exit()

@@ -22,6 +22,8 @@
 
 class QTimer;
 class QWidget;
+class TAwayForm;
+class TAwayTracking;
 class TConfig;
 class TLocalState;
 class TMainForm;
@@ -79,6 +81,9 @@ public:
     TVelkoTaskList *AlertList() const { return fAlertList.get(); }
     TLocalState *LocalState() const { return fLocalState.get(); }
     TWatchers *Watchers() const { return fWatchers.get(); }
+    // The question after a time away; null until today's list (and its clock) exists.
+    TAwayTracking *AwayTracking() const { return fAway.get(); }
+    TAwayForm *AwayForm() const;
     const TFormatSettings &LocaleFormatSettings() const { return fLocaleFormatSettings; }
     // The display formats the windows use from now on (start-up takes them from the language's locale).
     void SetLocaleFormatSettings(const TFormatSettings &Settings) { fLocaleFormatSettings = Settings; }
@@ -111,6 +116,8 @@ private:
     // What the windows and the watchers use of the program, once start-up has made it.
     void ShareWithWindows();
     void StartWatchers();
+    // The question after a time away, over the clock of today's list, with the sources this desktop has.
+    void StartAwayTracking();
     void StartTimerTimer();
     void ReportNoTray();
 
@@ -153,6 +160,8 @@ private:
     TSystrayLogic fSystray;
     std::unique_ptr<TMainForm> fMainForm;
     std::unique_ptr<TTrayIcon> fTray;
+    std::unique_ptr<TAwayTracking> fAway; // over the clock that lives in today's list window
+    QPointer<TAwayForm> fAwayForm;
     // The windows' notices (the balloon at a control where the desktop has no notification service).
     TDesktopNotices *fWindowNotices;
     QTimer *fStartTimer;

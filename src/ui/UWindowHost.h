@@ -44,6 +44,9 @@ struct TWindowHost {
     std::function<void()> SetDefaultSystrayData;
     // The alert watcher's timer switched on or off at once (the settings window's alert listener box).
     std::function<void(bool Enabled)> SetAlertCheckEnabled;
+    // The question after a time away follows its setting at once: its sources opened or closed. False when
+    // no source can tell on this desktop.
+    std::function<bool()> ApplyAwayQuestion;
     // The information balloon, pointing at a control.
     std::function<void(const QString &Title, const QString &Text, QWidget *Control, TInformationType Icon)>
         BalloonAtControl;

@@ -36,7 +36,25 @@ QString LookAlikes(const QString &language)
 
 struct TMessage {
     QString Context, Source, Translation, Type;
+    QStringList Forms; // the translation, or each of its plural forms
 };
+
+// The text of a translation, or of each of its plural forms, which must each carry the source's placeholders.
+QStringList TranslationForms(QXmlStreamReader &xml)
+{
+    QStringList forms;
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters())
+            text += xml.text();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+            forms << xml.readElementText();
+        else if (xml.isEndElement() && xml.name() == QLatin1String("translation"))
+            break;
+    }
+    return forms.isEmpty() ? QStringList{text} : forms;
+}
 
 int CheckFile(const QString &path, QTextStream &out)
 {
@@ -61,20 +79,24 @@ int CheckFile(const QString &path, QTextStream &out)
             else if (xml.name() == QLatin1String("name"))
                 context = xml.readElementText();
             else if (xml.name() == QLatin1String("message"))
-                message = TMessage{context, {}, {}, {}};
+                message = TMessage{context, {}, {}, {}, {}};
             else if (xml.name() == QLatin1String("source"))
                 message.Source = xml.readElementText();
             else if (xml.name() == QLatin1String("translation")) {
                 message.Type = xml.attributes().value(QLatin1String("type")).toString();
-                message.Translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                message.Forms = TranslationForms(xml);
+                message.Translation = message.Forms.join(QLatin1String(" | "));
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
             ++messages;
             if (!message.Type.isEmpty())
                 report(QStringLiteral("marked %1").arg(message.Type));
-            else if (message.Translation.isEmpty() && !message.Source.isEmpty())
+            else if (message.Forms.contains(QString()) && !message.Source.isEmpty())
                 report(QStringLiteral("no translation"));
-            else if (Placeholders(message.Source) != Placeholders(message.Translation))
+            else if (std::any_of(message.Forms.cbegin(), message.Forms.cend(),
+                                 [&message](const QString &form) {
+                                     return Placeholders(message.Source) != Placeholders(form);
+                                 }))
                 report(QStringLiteral("placeholders differ in \"%1\"").arg(message.Translation));
             for (const QChar c : LookAlikes(language))
                 if (message.Translation.contains(c))

@@ -7,6 +7,7 @@
 #include "ModalWatchdog.h"
 #include "ShellTestSupport.h"
 #include "UApplication.h"
+#include "UAwayForm.h"
 #include "UColours.h"
 #include "UConfirmationForm.h"
 #include "UDialogs.h"
@@ -220,7 +221,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         for (const char *window : {"login", "message", "confirmation", "progress", "no tray message",
-                                   "log list", "alerts", "today", "settings"})
+                                   "log list", "alerts", "today", "settings", "away"})
             QTest::newRow(window) << window;
     }
     void windows()
@@ -241,6 +242,12 @@ private slots:
         } else if (window == "confirmation") {
             auto form = std::make_unique<TConfirmationForm>();
             form->SetQuestion(mtWarning, "Delete the read log events?", "All of them");
+            made = std::move(form);
+        } else if (window == "away") {
+            auto form = std::make_unique<TAwayForm>();
+            const QDate day(2024, 3, 5);
+            form->Ask({EncodeDateTime(day, QTime(12, 5)), EncodeDateTime(day, QTime(12, 52)), tsWorking, 101},
+                      HungarianFormat());
             made = std::move(form);
         } else if (window == "progress") {
             auto form = std::make_unique<TProgressForm>();

@@ -7,6 +7,8 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "UAutostart.h"
+#include "UAwayTracking.h"
+#include "UBalloonTip.h"
 #include "UDialogs.h"
 #include "UHosts.h"
 #include "ULocaleOverride.h"
@@ -77,7 +79,7 @@ private slots:
         TSettingsForm &window = Open();
         QCOMPARE(window.windowTitle(), QString("Zentrio Notifier - Settings"));
         QCOMPARE(window.FormTitle(), QString("Settings"));
-        QCOMPARE(window.ClientSize(), QSize(297, 588));
+        QCOMPARE(window.ClientSize(), QSize(297, 632));
         QCOMPARE(fSignedIn->Shell().Tray().Action(TTrayCommand::Settings)->isEnabled(), true);
         int named = 0;
         for (const QWidget *control : window.Body()->findChildren<QWidget *>()) {
@@ -132,6 +134,8 @@ private slots:
         config.SetProxyPassword("pp");
         config.SetLanguage(3);
         config.SetTimeTrackingEnabled(false);
+        config.SetAwayQuestionEnabled(true);
+        config.SetAwayQuestionMinutes(45);
         config.SetAlertSignal("/tmp/a.wav");
         const QByteArray before = IniBytes();
 
@@ -157,6 +161,9 @@ private slots:
         QCOMPARE(Find<QLineEdit>("EdProxyPassword")->text(), QString("pp"));
         QCOMPARE(Find<QComboBox>("CobLanguage")->currentText(), QString("Romanian"));
         QCOMPARE(Find<QCheckBox>("ChbTimeTracking")->isChecked(), false);
+        QCOMPARE(Find<QCheckBox>("ChbAwayQuestion")->isChecked(), true);
+        QCOMPARE(Find<QSpinBox>("SpeAwayMinutes")->value(), 45);
+        QCOMPARE(Find<QSpinBox>("SpeAwayMinutes")->isEnabled(), true);
     }
 
     // Every control writes its key the moment it changes, with no event loop in between.
@@ -182,6 +189,8 @@ private slots:
             {0, "ChbSingleClick", {}, "SystraySingleClick", "1"},
             {0, "ChbFadeInFadeOut", {}, "FadeInOutEnabled", "1"},
             {0, "ChbTimeTracking", {}, "TimeTrackingEnabled", "0"},
+            {0, "ChbAwayQuestion", {}, "AwayQuestionEnabled", "1"},
+            {0, "SpeAwayMinutes", "25", "AwayQuestionMinutes", "25"},
             {1, "EdUsername", "  bob@example.com ", "Username", "bob@example.com"},
             {1, "ChbProxy", {}, "ProxyEnabled", "1"},
             {1, "EdProxyServer", "proxy.example", "ProxyServer", "proxy.example"},
@@ -217,6 +226,7 @@ private slots:
     {
         TConfig &config = *fSignedIn->Shell().Config();
         config.Config.SetInteger("velkoNotifier", "AlertCheckInterval", 45);
+        config.SetAwayQuestionEnabled(true);
         TSettingsForm &window = Open();
         window.DtsSettings->setCurrentIndex(0);
         QCOMPARE(Find<QSpinBox>("SpeAlertCheckInterval")->value(), 30);
@@ -232,6 +242,8 @@ private slots:
             {"SpeAlertBefore", "500", "AlertBefore", 120},
             {"SpeLogCheckInterval", "99", "LogCheckInterval", 30},
             {"SpeLogCheckInterval", "0", "LogCheckInterval", 1},
+            {"SpeAwayMinutes", "500", "AwayQuestionMinutes", 120},
+            {"SpeAwayMinutes", "2", "AwayQuestionMinutes", 5},
         };
         for (const auto &row : rows) {
             auto *box = Find<QSpinBox>(row.control);
@@ -310,6 +322,25 @@ private slots:
         // "<Automatic>" is an empty code, not a missing one.
         QVERIFY(TFileConfig(LocalesIniPath()).KeyExists("Locales", program));
         window.grab().save(ZN_SCREENSHOT_DIR "/settings-language-balloon.png");
+    }
+
+    // Where no source can tell that the user is away (here: no system bus, no X11), switching the question on
+    // says so at the box; switched off, its sources are closed again.
+    void awayQuestionWithoutASourceSaysSo()
+    {
+        Open();
+        QVERIFY(fSignedIn->Shell().AwayTracking());
+        TBalloonTip *tip = fSignedIn->Shell().Windows().InformationBalloon();
+        tip->hide();
+        Click(Find<QCheckBox>("ChbAwayQuestion"));
+        QCOMPARE(IniValue("AwayQuestionEnabled"), QString("1"));
+        QVERIFY(!fSignedIn->Shell().AwayTracking()->Available());
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->Title, QString("Time away"));
+        tip->hide();
+        Click(Find<QCheckBox>("ChbAwayQuestion"));
+        QVERIFY(!tip->isVisible());
+        QVERIFY(!Find<QSpinBox>("SpeAwayMinutes")->isEnabled());
     }
 
     void signalButtons()

@@ -62,6 +62,8 @@ constexpr TKey<bool> kvelkoToZentrio_Done{"velkoToZentrio_Done", false};
 constexpr TKey<bool> kTimeTrackingEnabled{"TimeTrackingEnabled", true};
 constexpr TKey<TDateTime> kLastMorningPlanning{"LastMorningPlanning", 0};
 constexpr TKey<TDateTime> kLastStatusLogDownload{"LastStatusLogDownload", 0};
+constexpr TKey<bool> kAwayQuestionEnabled{"AwayQuestionEnabled", false};
+constexpr TBoundedKey kAwayQuestionMinutes{{"AwayQuestionMinutes", 10}, TConfig::AwayQuestionMinutesRange};
 
 template <typename T> QString Name(const TKey<T> &key)
 {
@@ -565,4 +567,24 @@ TDateTime TConfig::LastStatusLogDownload() const
 void TConfig::SetLastStatusLogDownload(TDateTime value)
 {
     Write(Config, kLastStatusLogDownload, value);
+}
+
+bool TConfig::AwayQuestionEnabled() const
+{
+    return Read(Config, kAwayQuestionEnabled);
+}
+
+void TConfig::SetAwayQuestionEnabled(bool value)
+{
+    Write(Config, kAwayQuestionEnabled, value);
+}
+
+int TConfig::AwayQuestionMinutes() const
+{
+    return Read(Config, kAwayQuestionMinutes);
+}
+
+void TConfig::SetAwayQuestionMinutes(int value)
+{
+    Write(Config, kAwayQuestionMinutes, value);
 }

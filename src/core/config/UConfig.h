@@ -27,6 +27,7 @@ public:
     };
     static constexpr TRange CheckIntervalRange{1, 30}; // minutes, both watchers
     static constexpr TRange AlertBeforeRange{1, 120};  // minutes
+    static constexpr TRange AwayQuestionMinutesRange{5, 120};
 
     // The addresses of the service: the host is the program's own, the paths come from the file.
     QString HostName() const;
@@ -112,6 +113,11 @@ public:
     void SetLastMorningPlanning(TDateTime value);
     TDateTime LastStatusLogDownload() const;
     void SetLastStatusLogDownload(TDateTime value);
+    // Whether the clock asks what the time was when the user comes back after AwayQuestionMinutes away.
+    bool AwayQuestionEnabled() const;
+    void SetAwayQuestionEnabled(bool value);
+    int AwayQuestionMinutes() const;
+    void SetAwayQuestionMinutes(int value);
 
     TFileConfig Config;
 

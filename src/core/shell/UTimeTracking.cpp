@@ -6,6 +6,7 @@
 #include "UVelkoTaskList.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -233,13 +234,25 @@ void TTimeTracking::Emit()
     emit Changed();
 }
 
+TDateTime TTimeTracking::Moment() const
+{
+    return fAt ? *fAt : Now();
+}
+
+void TTimeTracking::RunAt(TDateTime At, const std::function<void()> &Steps)
+{
+    fAt = At;
+    const auto backToNow = qScopeGuard([this] { fAt.reset(); });
+    Steps();
+}
+
 // ---- The state machine
 
 void TTimeTracking::StartTimeTracking(bool ResetTime, bool UploadNewRecord)
 {
     fTimeTrackingTimerStatus = ttRunning;
     if (ResetTime)
-        fClockOrigin = Now();
+        fClockOrigin = Moment();
     if (fStatusIndex >= 0 && fStatusIndex < StatusCount())
         fTimeTrackingStatus = static_cast<TTimeTrackingStatus>(tsMorningPlanning + fStatusIndex);
 
@@ -280,7 +293,7 @@ void TTimeTracking::StopTimeTracking(bool CloseRecord)
     // A morning planning counts once it lasted more than 30 seconds; work is what usually follows it.
     if (fTimeTrackingStatus == tsMorningPlanning && CurrentPeriodLongerThan30s()) {
         if (fHost.Config)
-            fHost.Config->SetLastMorningPlanning(Now());
+            fHost.Config->SetLastMorningPlanning(Moment());
         fStatusIndex = tsWorking - tsMorningPlanning;
     }
     Emit();
@@ -290,7 +303,7 @@ void TTimeTracking::PauseTimeTracking()
 {
     StatusTimer->stop();
     CloseStatusLogRecord();
-    fClockOrigin = Now();
+    fClockOrigin = Moment();
     if (fTimeTrackingStatus == tsWorking)
         fStatusIndex = tsPause - tsMorningPlanning;
     fFocusedTaskData.StatusName = StatusText(fStatusIndex);
@@ -389,7 +402,7 @@ void TTimeTracking::BeginStatusLogRecord(bool Upload)
 {
     fStatusLogRecord.ID = 0;
     fStatusLogRecord.TaskID = fFocusedTaskData.TaskID;
-    fStatusLogRecord.StartDate = Now();
+    fStatusLogRecord.StartDate = Moment();
     fStatusLogRecord.EndDate = 0;
     fStatusLogRecord.Status = fTimeTrackingStatus;
     fStatusLogRecord.Description = fFocusedTaskData.TaskName;
@@ -412,7 +425,7 @@ void TTimeTracking::BeginStatusLogRecord(bool Upload)
 
 void TTimeTracking::CloseStatusLogRecord()
 {
-    fStatusLogRecord.EndDate = Now();
+    fStatusLogRecord.EndDate = Moment();
     TStatusLogRecord closed = fStatusLogRecord;
     closed.Uploaded = 0;
     if (fHost.LocalState) {

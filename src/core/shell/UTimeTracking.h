@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -146,6 +147,9 @@ public:
 
     // ---- The state machine (public for the window and for tests)
 
+    // Runs Steps as if they were taken at At, a moment already past: the periods they close end there and the
+    // ones they open start there, exactly as had the user taken those steps then.
+    void RunAt(TDateTime At, const std::function<void()> &Steps);
     void StartTimeTracking(bool ResetTime, bool UploadNewRecord);
     void StopTimeTracking(bool CloseRecord);
     void BeginStatusLogRecord(bool Upload);
@@ -197,6 +201,7 @@ signals:
 private:
     struct TPrivate;
     void Emit();
+    TDateTime Moment() const; // Now(), or the moment RunAt steps at
     QString TimeText(TDateTime value) const;
     QString TaskNameOfIndex(int index) const;
     int SelectedIndex() const;
@@ -225,6 +230,7 @@ private:
     int fLastWorkedTaskID = -1;
 
     int fStatusIndex = 1;       // the status box: Working when the window is made
+    std::optional<TDateTime> fAt; // while RunAt runs its steps
     int fOwnSelection = -1;     // the selection when the window gives no SelectedIndex
     TDateTime fClockOrigin = 0; // the moment the elapsed time was 0
     int fTrayIconIndex = -1;

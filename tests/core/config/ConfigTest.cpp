@@ -144,6 +144,7 @@ TEST_F(ConfigTest, EveryPropertyHasItsKeyAndDefault)
         {"FirstStart", &TConfig::FirstStart, &TConfig::SetFirstStart, true},
         {"velkoToZentrio_Done", &TConfig::velkoToZentrio_Done, &TConfig::SetvelkoToZentrio_Done, false},
         {"TimeTrackingEnabled", &TConfig::TimeTrackingEnabled, &TConfig::SetTimeTrackingEnabled, true},
+        {"AwayQuestionEnabled", &TConfig::AwayQuestionEnabled, &TConfig::SetAwayQuestionEnabled, false},
     };
     const struct {
         const char *key;
@@ -154,6 +155,7 @@ TEST_F(ConfigTest, EveryPropertyHasItsKeyAndDefault)
         {"LogCheckInterval", &TConfig::LogCheckInterval, &TConfig::SetLogCheckInterval, 15},
         {"AlertCheckInterval", &TConfig::AlertCheckInterval, &TConfig::SetAlertCheckInterval, 15},
         {"AlertBefore", &TConfig::AlertBefore, &TConfig::SetAlertBefore, 30},
+        {"AwayQuestionMinutes", &TConfig::AwayQuestionMinutes, &TConfig::SetAwayQuestionMinutes, 10},
         {"ProxyPort", &TConfig::ProxyPort, &TConfig::SetProxyPort, 0},
         {"AlertFormLeft", &TConfig::AlertFormLeft, &TConfig::SetAlertFormLeft, -1},
         {"AlertFormTop", &TConfig::AlertFormTop, &TConfig::SetAlertFormTop, -1},
@@ -236,6 +238,9 @@ TEST_F(ConfigTest, BoundedNumbersReadAsTheNearerBound)
         {"AlertBefore", &TConfig::AlertBefore, "121", 120},
         {"AlertBefore", &TConfig::AlertBefore, "45", 45},
         {"AlertBefore", &TConfig::AlertBefore, "soon", 30}, // no number: the default, as before
+        {"AwayQuestionMinutes", &TConfig::AwayQuestionMinutes, "1", 5},
+        {"AwayQuestionMinutes", &TConfig::AwayQuestionMinutes, "600", 120},
+        {"AwayQuestionMinutes", &TConfig::AwayQuestionMinutes, "47", 47},
     };
     for (const auto &c : cases) {
         Existing("[velkoNotifier]\r\n" + QByteArray(c.key) + "=" + c.stored + "\r\n");

@@ -5,8 +5,10 @@
 // ones, and the open period of a program that ended without a word, settled once at the next start.
 
 #include "FakeServiceSuite.h"
+#include "ScriptedAwaySource.h"
 #include "ScriptedTransport.h"
 #include "TestSupport.h"
+#include "UAwayTracking.h"
 #include "UConfig.h"
 #include "ULocalState.h"
 #include "UPaths.h"
@@ -844,6 +846,369 @@ TEST_F(TimeTrackingTest, AnOpenPeriodOfAnUnknownTaskNeverMovesARunningPeriod)
     EXPECT_EQ(tt.StatusLogRecord().ID, -1);
 }
 
+// ---- Away from the desk while the clock runs
+
+class AwayTrackingTest : public TimeTrackingTest {
+public:
+    // The clock with the question at 10 minutes over two sources (an idle time and a lock).
+    TAwayTracking &MakeAway(bool enabled = true)
+    {
+        config->SetAwayQuestionEnabled(enabled);
+        config->SetAwayQuestionMinutes(10);
+        away = std::make_unique<TAwayTracking>(tracking ? *tracking : Make(), *config);
+        auto idleSource = std::make_unique<ScriptedAwaySource>();
+        auto lockSource = std::make_unique<ScriptedAwaySource>();
+        idle = idleSource.get();
+        lock = lockSource.get();
+        away->AddSource(std::move(idleSource));
+        away->AddSource(std::move(lockSource));
+        QObject::connect(away.get(), &TAwayTracking::QuestionAsked,
+                         [this](const TAwayQuestion &q) { asked << q.Text(); });
+        QObject::connect(away.get(), &TAwayTracking::QuestionWithdrawn, [this] { ++withdrawn; });
+        away->ApplySetting();
+        return *away;
+    }
+
+    void TearDown() override
+    {
+        away.reset();
+        TimeTrackingTest::TearDown();
+    }
+
+    // Closed periods as status, task, start "H:mm" and seconds.
+    std::vector<std::tuple<int, int, QString, int>> Periods() const
+    {
+        std::vector<std::tuple<int, int, QString, int>> periods;
+        for (const TStatusLogRecord &r : std::as_const(state->StatusLogData))
+            periods.emplace_back(r.Status, r.TaskID, TimeOf(r.StartDate).toString(QStringLiteral("H:mm")),
+                                 int(Seconds(r)));
+        return periods;
+    }
+
+    // Working (or another status) from 9:00, away from 9:05 (told at 9:15) to 9:52, the answer at 9:54.
+    void AwayFrom905To952(int statusIndex)
+    {
+        tracking->StatusChange(statusIndex);
+        Wait(15 * 60);
+        idle->Leave("9:05");
+        Wait(37 * 60);
+        idle->Return();
+        Wait(2 * 60);
+    }
+
+    std::unique_ptr<TAwayTracking> away;
+    ScriptedAwaySource *idle = nullptr;
+    ScriptedAwaySource *lock = nullptr;
+    QStringList asked;
+    int withdrawn = 0;
+};
+
+struct AwayAnswerCase {
+    const char *Name;
+    int StatusIndex;
+    TAwayAnswer Answer;
+    std::vector<std::tuple<int, int, QString, int>> Periods; // closed: status, task, start, seconds
+    TTimeTrackingTimerStatus Timer;
+    TTimeTrackingStatus Running; // the status running afterwards
+    const char *RunningSince;    // "H:mm"
+};
+
+class AwayAnswers : public AwayTrackingTest, public ::testing::WithParamInterface<AwayAnswerCase> {};
+
+std::vector<AwayAnswerCase> AwayAnswerCases()
+{
+    const int A = 101;
+    const int away = 47 * 60;
+    return {
+        {"KeepChangesNothing", 1, TAwayAnswer::Keep, {}, ttRunning, tsWorking, "9:00"},
+        {"PauseClosesWorkWhenLeftAndResumesTheTaskOnReturn",
+         1,
+         TAwayAnswer::BookAsPause,
+         {{tsWorking, A, "9:00", 300}, {tsPause, A, "9:05", away}},
+         ttRunning,
+         tsWorking,
+         "9:52"},
+        {"StopEndsWorkWhenLeft",
+         1,
+         TAwayAnswer::StopWhenLeft,
+         {{tsWorking, A, "9:00", 300}},
+         ttStopped,
+         tsWorking,
+         nullptr},
+        {"PauseDuringAnInterruptGoesBackToTheInterrupt",
+         2,
+         TAwayAnswer::BookAsPause,
+         {{tsInterrupt, A, "9:00", 300}, {tsPause, A, "9:05", away}},
+         ttRunning,
+         tsInterrupt,
+         "9:52"},
+        {"StopEndsAnInterruptWithoutResumingWork",
+         2,
+         TAwayAnswer::StopWhenLeft,
+         {{tsInterrupt, A, "9:00", 300}},
+         ttStopped,
+         tsInterrupt,
+         nullptr},
+        {"PauseDuringPlanningGoesBackToPlanning",
+         0,
+         TAwayAnswer::BookAsPause,
+         {{tsMorningPlanning, A, "9:00", 300}, {tsPause, A, "9:05", away}},
+         ttRunning,
+         tsMorningPlanning,
+         "9:52"},
+    };
+}
+
+// Each answer leaves the periods the user's own steps at 9:05 and 9:52 leave, on disk as in memory.
+TEST_P(AwayAnswers, LeaveThePeriodsOfTheStepsByHand)
+{
+    const AwayAnswerCase &c = GetParam();
+    selected = 0;
+    Make();
+    TAwayTracking &at = MakeAway();
+    AwayFrom905To952(c.StatusIndex);
+    ASSERT_EQ(asked, QStringList{QStringLiteral("You were away from 9:05 to 9:52 (47 minutes)")});
+
+    EXPECT_TRUE(at.Answer(c.Answer));
+    EXPECT_FALSE(at.Question());
+    EXPECT_EQ(withdrawn, 0);
+    EXPECT_EQ(Periods(), c.Periods);
+    EXPECT_EQ(tracking->TimeTrackingTimerStatus(), c.Timer);
+    EXPECT_EQ(tracking->TimeTrackingStatus(), c.Running);
+    if (c.RunningSince) {
+        EXPECT_EQ(TimeOf(tracking->StatusLogRecord().StartDate).toString(QStringLiteral("H:mm")),
+                  QString::fromLatin1(c.RunningSince));
+        EXPECT_EQ(tracking->StatusLogRecord().TaskID, 101);
+    }
+    EXPECT_EQ(FileRecords(), state->StatusLogData);
+    const std::optional<TOpenPeriod> open = FileOpenPeriod();
+    ASSERT_EQ(open.has_value(), c.Timer != ttStopped);
+    if (open) {
+        EXPECT_EQ(open->Record, tracking->StatusLogRecord());
+    }
+    EXPECT_FALSE(at.Answer(TAwayAnswer::StopWhenLeft)) << "a question is answered once";
+    EXPECT_EQ(Periods(), c.Periods);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AwayAnswers, ::testing::ValuesIn(AwayAnswerCases()),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// Whether a return asks: long enough away, a status other than Pause running through it, the setting on; a
+// locked screen counts from the moment it locked, and two sources make one absence.
+TEST_F(AwayTrackingTest, AReturnAsksOnlyAfterLongEnoughAwayFromARunningPeriod)
+{
+    struct Case {
+        const char *Name;
+        bool Enabled;
+        std::function<void(AwayTrackingTest &)> Run;
+        QStringList Asked;
+    };
+    using T = AwayTrackingTest;
+    const Case cases[] = {
+        {"ten minutes away asks",
+         true,
+         [](T &t) {
+             t.tracking->StatusChange(1);
+             t.Wait(60);
+             t.idle->Leave("9:01");
+             t.Wait(600);
+             t.idle->Return();
+         },
+         {QStringLiteral("You were away from 9:01 to 9:11 (10 minutes)")}},
+        {"nine minutes away does not",
+         true,
+         [](T &t) {
+             t.tracking->StatusChange(1);
+             t.idle->Leave("9:00");
+             t.Wait(540);
+             t.idle->Return();
+         },
+         {}},
+        {"a pause running does not",
+         true,
+         [](T &t) {
+             t.tracking->StatusChange(1);
+             t.tracking->PauseTimeTracking();
+             t.idle->Leave("9:00");
+             t.Wait(3600);
+             t.idle->Return();
+         },
+         {}},
+        {"a stopped clock does not",
+         true,
+         [](T &t) {
+             t.idle->Leave("9:00");
+             t.Wait(3600);
+             t.idle->Return();
+         },
+         {}},
+        {"a period started while away does not",
+         true,
+         [](T &t) {
+             t.idle->Leave("9:00");
+             t.Wait(60);
+             t.tracking->StatusChange(2);
+             t.Wait(3600);
+             t.idle->Return();
+         },
+         {}},
+        {"the setting off does not",
+         false,
+         [](T &t) {
+             t.tracking->StatusChange(1);
+             t.idle->Leave("9:00");
+             t.Wait(3600);
+             t.idle->Return();
+         },
+         {}},
+        {"a lock counts from the moment it locked",
+         true,
+         [](T &t) {
+             t.tracking->StatusChange(1);
+             t.Wait(120);
+             t.lock->Leave("9:02");
+             t.Wait(300);
+             t.idle->Leave("9:03"); // the idle time saw the last input a minute after the lock
+             t.Wait(360);
+             t.idle->Return();
+             t.lock->Return();
+         },
+         {QStringLiteral("You were away from 9:02 to 9:13 (11 minutes)")}},
+        {"a return seen by one source while the other still sees away is no return yet",
+         true,
+         [](T &t) {
+             t.tracking->StatusChange(1);
+             t.idle->Leave("9:00");
+             t.lock->Leave("9:05");
+             t.Wait(300);
+             t.lock->Return();
+             t.Wait(600);
+             EXPECT_TRUE(t.asked.isEmpty());
+             t.idle->Return();
+         },
+         {QStringLiteral("You were away from 9:00 to 9:15 (15 minutes)")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        clock.Set(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        state->StatusLogData.clear();
+        away.reset();
+        tracking.reset();
+        asked.clear();
+        selected = 0;
+        Make();
+        MakeAway(c.Enabled);
+        EXPECT_EQ(idle->Opened, c.Enabled ? 1 : 0);
+        c.Run(*this);
+        EXPECT_EQ(asked, c.Asked);
+        EXPECT_EQ(away->Question().has_value(), !c.Asked.isEmpty());
+    }
+}
+
+// The setting opens the sources once and closes them when switched off; a source that cannot tell stays
+// closed and the feature says it has none.
+TEST_F(AwayTrackingTest, TheSettingOpensAndClosesTheSources)
+{
+    Make();
+    TAwayTracking &at = MakeAway(false);
+    EXPECT_FALSE(at.Available());
+    config->SetAwayQuestionEnabled(true);
+    lock->Answers = false;
+    at.ApplySetting();
+    at.ApplySetting();
+    EXPECT_EQ(idle->Opened, 1);
+    EXPECT_EQ(lock->Opened, 1);
+    EXPECT_TRUE(at.Available());
+    config->SetAwayQuestionEnabled(false);
+    at.ApplySetting();
+    EXPECT_EQ(idle->Closed, 1);
+    EXPECT_EQ(lock->Closed, 0);
+    EXPECT_FALSE(at.Available());
+}
+
+// Away over midnight: the pause spans it; a question left unanswered lapses when the day of the return ends,
+// and so does one whose period the user stopped meanwhile.
+TEST_F(AwayTrackingTest, AcrossMidnightAndUnanswered)
+{
+    clock.Set(QDateTime(QDate(2024, 3, 5), QTime(23, 30)));
+    selected = 0;
+    Make();
+    TAwayTracking &at = MakeAway();
+    tracking->StatusChange(1);
+    Wait(10 * 60);
+    const TDateTime left = Now();
+    idle->Away(left);
+    Wait(45 * 60);
+    idle->Return();
+    ASSERT_EQ(asked, QStringList{QStringLiteral("You were away from 23:40 to 0:25 (45 minutes)")});
+    ASSERT_TRUE(at.Answer(TAwayAnswer::BookAsPause));
+    EXPECT_EQ(Periods(), (std::vector<std::tuple<int, int, QString, int>>{{tsWorking, 101, "23:30", 600},
+                                                                          {tsPause, 101, "23:40", 2700}}));
+    EXPECT_EQ(DateOf(tracking->StatusLogRecord().StartDate), QDate(2024, 3, 6));
+
+    // Unanswered until the next day: kept as it was.
+    Wait(20 * 60);
+    idle->Leave("0:45");
+    Wait(30 * 60);
+    idle->Return();
+    ASSERT_EQ(asked.size(), 2);
+    const StatusLogDataArray before = state->StatusLogData;
+    const TStatusLogRecord running = tracking->StatusLogRecord();
+    clock.Set(QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
+    EXPECT_FALSE(at.Answer(TAwayAnswer::BookAsPause));
+    EXPECT_EQ(withdrawn, 1);
+    EXPECT_EQ(state->StatusLogData, before);
+    EXPECT_EQ(tracking->StatusLogRecord(), running);
+
+    // Stopped by hand while asked: the question goes away unanswered.
+    clock.Set(QDateTime(QDate(2024, 3, 7), QTime(9, 0)));
+    idle->Leave("8:00");
+    idle->Return();
+    ASSERT_EQ(asked.size(), 3);
+    tracking->ModifyStatusClick();
+    EXPECT_EQ(withdrawn, 2);
+    EXPECT_FALSE(at.Question());
+}
+
+// A crash while the question is open loses nothing: the period runs on in the file as it was (kept); a crash
+// just after an answer finds the answer's periods there.
+TEST_F(AwayTrackingTest, ACrashKeepsThePeriodsAsTheyWereOrAsAnswered)
+{
+    selected = 0;
+    Make();
+    MakeAway();
+    AwayFrom905To952(1);
+    ASSERT_EQ(asked.size(), 1);
+    tracking->OpenPeriodBeatTimerTimer();
+    const TStatusLogRecord running = tracking->StatusLogRecord();
+    away.reset();
+    TTimeTracking &second = Restart(); // the kill: nothing more was written
+    const std::optional<TOpenPeriod> open = FileOpenPeriod();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->Record, running);
+    EXPECT_EQ(TimeOf(open->LastRun).toString(QStringLiteral("H:mm")), "9:54");
+    EXPECT_TRUE(state->StatusLogData.isEmpty());
+    EXPECT_EQ(second.TimeTrackingTimerStatus(), ttStopped);
+
+    // The same again, answered before the kill.
+    state->StatusLogData.clear();
+    state->OpenPeriod.reset();
+    state->SaveStatusLogData();
+    tracking.reset();
+    clock.Set(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    Make();
+    TAwayTracking &at = MakeAway();
+    AwayFrom905To952(1);
+    ASSERT_TRUE(at.Answer(TAwayAnswer::BookAsPause));
+    const StatusLogDataArray answered = state->StatusLogData;
+    const TStatusLogRecord resumed = tracking->StatusLogRecord();
+    away.reset();
+    Restart();
+    EXPECT_EQ(state->StatusLogData, answered);
+    ASSERT_TRUE(state->OpenPeriod);
+    EXPECT_EQ(state->OpenPeriod->Record, resumed);
+}
+
 // ---- Against the fake service (tests/data/fake/basic.json: anna, with a period running for 20 minutes)
 
 #ifdef ZN_FAKE_SERVICE
@@ -1485,6 +1850,64 @@ TEST_F(TimeTrackingServiceTest, APeriodRunningThereThatNothingHereRunsWaitsForIt
         }
         EXPECT_EQ(Copies(period), 1);
         Kill();
+    }
+}
+
+// The answer's periods reach the service once each; an answer after the service closed the period it asked
+// about changes nothing.
+TEST_F(TimeTrackingServiceTest, AnAwayAnswerGoesToTheServiceOnlyWhileItsPeriodRuns)
+{
+    for (const bool closedElsewhere : {false, true}) {
+        SCOPED_TRACE(closedElsewhere ? "closed elsewhere" : "still running");
+        Control("reset");
+        state->StatusLogData.clear();
+        config->SetAwayQuestionEnabled(true);
+        config->SetAwayQuestionMinutes(10);
+        TTimeTracking &tt = Make();
+        TAwayTracking at(tt, *config);
+        auto owned = std::make_unique<ScriptedAwaySource>();
+        ScriptedAwaySource &idle = *owned;
+        at.AddSource(std::move(owned));
+        at.ApplySetting();
+        tt.DownloadStatusLogs(true); // the service's running work on 101
+        Drain();
+        ASSERT_EQ(tt.TimeTrackingStatus(), tsWorking);
+        const TStatusLogRecord worked = tt.StatusLogRecord();
+        const TDateTime left = Now();
+        idle.Away(left);
+        Wait(30 * 60);
+        idle.Return();
+        ASSERT_TRUE(at.Question());
+        const int before = state->StatusLogData.size();
+
+        if (closedElsewhere) {
+            CloseElsewhere(worked, left + 60 * kSecond);
+            tt.DownloadStatusLogs(false);
+            Drain();
+            EXPECT_FALSE(at.Question());
+            EXPECT_FALSE(at.Answer(TAwayAnswer::BookAsPause));
+            Drain();
+            EXPECT_EQ(tt.TimeTrackingTimerStatus(), ttStopped);
+            EXPECT_EQ(Copies(worked), 1);
+            EXPECT_EQ(state->StatusLogData.size(), before + 1); // the service's closed period only
+            continue;
+        }
+        ASSERT_TRUE(at.Answer(TAwayAnswer::BookAsPause));
+        Drain();
+        ASSERT_EQ(state->StatusLogData.size(), before + 2);
+        const TStatusLogRecord work = state->StatusLogData[before];
+        const TStatusLogRecord pause = state->StatusLogData[before + 1];
+        EXPECT_EQ(work.Status, tsWorking);
+        EXPECT_NEAR((work.EndDate - left) * 86400, 0, 1);
+        EXPECT_EQ(pause.Status, tsPause);
+        EXPECT_NEAR((pause.EndDate - Now()) * 86400, 0, 1);
+        for (const TStatusLogRecord &r : {work, pause}) {
+            EXPECT_TRUE(r.Uploaded);
+            EXPECT_EQ(OnService(r), 1);
+            EXPECT_EQ(Copies(r), 1);
+        }
+        EXPECT_EQ(Copies(tt.StatusLogRecord()), 1);
+        tracking.reset();
     }
 }
 

@@ -1,0 +1,105 @@
+// The idle time from the desktop's screen saver service (as KDE offers it), played on a bus of the test's
+// own: away from the last input once the idle time passes the away time, back at the input that ends it, no
+// read once closed; a bus without the service says nothing.
+
+#include "HelperProcess.h"
+#include "TestSupport.h"
+#include "UScreenSaverIdleSource.h"
+
+#include <QDBusConnection>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    uint IdleMs = 0;
+    int Reads = 0;
+public slots:
+    uint GetSessionIdleTime()
+    {
+        ++Reads;
+        return IdleMs;
+    }
+};
+
+constexpr TDateTime kMillisecond = 1.0 / 86400000.0;
+
+} // namespace
+
+class ScreenSaverIdleSourceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        fBus = std::make_unique<TPrivateSessionBus>();
+        if (fBus->Address().isEmpty())
+            QSKIP(qPrintable("no D-Bus daemon can be started here: " + fBus->Errors()));
+        fServiceBus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("fake-screensaver")));
+        QVERIFY(fServiceBus->isConnected());
+        QVERIFY(fServiceBus->registerObject(QStringLiteral("/ScreenSaver"), &fService,
+                                            QDBusConnection::ExportAllSlots));
+    }
+    void cleanupTestCase()
+    {
+        fServiceBus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-screensaver"));
+    }
+
+    void awayFromTheLastInputAndBack()
+    {
+        QVERIFY(fServiceBus->registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+        FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(12, 52))};
+        TScreenSaverIdleSource source(Client(), TIdleTimes{200, 100, 800});
+        QSignalSpy away(&source, &TAwaySource::Away);
+        QSignalSpy back(&source, &TAwaySource::Back);
+        QVERIFY(source.Open());
+        QTRY_VERIFY(fService.Reads >= 2);
+        QCOMPARE(away.size(), 0);
+
+        fService.IdleMs = 5000;
+        QVERIFY(away.wait(3000));
+        QCOMPARE(away.takeFirst().at(0).toDouble(), Now() - 5000 * kMillisecond);
+        fService.IdleMs = 300;
+        QVERIFY(back.wait(3000));
+        QCOMPARE(back.takeFirst().at(0).toDouble(), Now() - 300 * kMillisecond);
+
+        source.Close();
+        const int reads = fService.Reads;
+        fService.IdleMs = 5000;
+        QTest::qWait(500);
+        QCOMPARE(fService.Reads, reads);
+        QCOMPARE(away.size(), 0);
+        QVERIFY(fServiceBus->unregisterService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    }
+
+    void withoutTheServiceSaysNothing()
+    {
+        TScreenSaverIdleSource source(Client(), TIdleTimes{100, 100, 0});
+        QSignalSpy away(&source, &TAwaySource::Away);
+        QVERIFY(source.Open());
+        QTest::qWait(500);
+        QCOMPARE(away.size(), 0);
+    }
+
+private:
+    QDBusConnection Client()
+    {
+        return QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("client-%1").arg(++fClients));
+    }
+
+    std::unique_ptr<TPrivateSessionBus> fBus;
+    std::unique_ptr<QDBusConnection> fServiceBus;
+    FakeScreenSaver fService;
+    int fClients = 0;
+};
+
+QTEST_GUILESS_MAIN(ScreenSaverIdleSourceTest)
+#include "ScreenSaverIdleSourceTest.moc"
