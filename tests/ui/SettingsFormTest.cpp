@@ -189,8 +189,8 @@ private slots:
             {0, "ChbSingleClick", {}, "SystraySingleClick", "1"},
             {0, "ChbFadeInFadeOut", {}, "FadeInOutEnabled", "1"},
             {0, "ChbTimeTracking", {}, "TimeTrackingEnabled", "0"},
-            {0, "ChbAwayQuestion", {}, "AwayQuestionEnabled", "1"},
             {0, "SpeAwayMinutes", "25", "AwayQuestionMinutes", "25"},
+            {0, "ChbAwayQuestion", {}, "AwayQuestionEnabled", "0"},
             {1, "EdUsername", "  bob@example.com ", "Username", "bob@example.com"},
             {1, "ChbProxy", {}, "ProxyEnabled", "1"},
             {1, "EdProxyServer", "proxy.example", "ProxyServer", "proxy.example"},
@@ -328,6 +328,8 @@ private slots:
     // says so at the box; switched off, its sources are closed again.
     void awayQuestionWithoutASourceSaysSo()
     {
+        fSignedIn->Shell().Config()->SetAwayQuestionEnabled(false);
+        fSignedIn->Shell().AwayTracking()->ApplySetting();
         Open();
         QVERIFY(fSignedIn->Shell().AwayTracking());
         TBalloonTip *tip = fSignedIn->Shell().Windows().InformationBalloon();

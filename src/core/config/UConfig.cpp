@@ -62,7 +62,7 @@ constexpr TKey<bool> kvelkoToZentrio_Done{"velkoToZentrio_Done", false};
 constexpr TKey<bool> kTimeTrackingEnabled{"TimeTrackingEnabled", true};
 constexpr TKey<TDateTime> kLastMorningPlanning{"LastMorningPlanning", 0};
 constexpr TKey<TDateTime> kLastStatusLogDownload{"LastStatusLogDownload", 0};
-constexpr TKey<bool> kAwayQuestionEnabled{"AwayQuestionEnabled", false};
+constexpr TKey<bool> kAwayQuestionEnabled{"AwayQuestionEnabled", true};
 constexpr TBoundedKey kAwayQuestionMinutes{{"AwayQuestionMinutes", 10}, TConfig::AwayQuestionMinutesRange};
 
 template <typename T> QString Name(const TKey<T> &key)

@@ -144,7 +144,7 @@ TEST_F(ConfigTest, EveryPropertyHasItsKeyAndDefault)
         {"FirstStart", &TConfig::FirstStart, &TConfig::SetFirstStart, true},
         {"velkoToZentrio_Done", &TConfig::velkoToZentrio_Done, &TConfig::SetvelkoToZentrio_Done, false},
         {"TimeTrackingEnabled", &TConfig::TimeTrackingEnabled, &TConfig::SetTimeTrackingEnabled, true},
-        {"AwayQuestionEnabled", &TConfig::AwayQuestionEnabled, &TConfig::SetAwayQuestionEnabled, false},
+        {"AwayQuestionEnabled", &TConfig::AwayQuestionEnabled, &TConfig::SetAwayQuestionEnabled, true},
     };
     const struct {
         const char *key;
