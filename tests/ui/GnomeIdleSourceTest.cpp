@@ -2,6 +2,7 @@
 // away from a minute before it fires, then the watch on the next input, back when it fires; the watches
 // removed on close; a bus without the monitor says nothing.
 
+#include "BusClient.h"
 #include "HelperProcess.h"
 #include "TestSupport.h"
 #include "UGnomeIdleSource.h"
@@ -109,15 +110,11 @@ private slots:
     }
 
 private:
-    QDBusConnection Client()
-    {
-        return QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("client-%1").arg(++fClients));
-    }
+    QDBusConnection Client() { return NewBusClient(fBus->Address()); }
 
     std::unique_ptr<TPrivateSessionBus> fBus;
     std::unique_ptr<QDBusConnection> fServiceBus;
     FakeIdleMonitor fMonitor;
-    int fClients = 0;
 };
 
 QTEST_GUILESS_MAIN(GnomeIdleSourceTest)

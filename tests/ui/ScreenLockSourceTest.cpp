@@ -2,6 +2,7 @@
 // this process's id, a screen locked at the start is away at once, each change of LockedHint is away or back
 // at the clock's moment, and a closed source or a bus without logind says nothing.
 
+#include "BusClient.h"
 #include "HelperProcess.h"
 #include "TestSupport.h"
 #include "UScreenLockSource.h"
@@ -126,16 +127,12 @@ private slots:
     }
 
 private:
-    QDBusConnection Client()
-    {
-        return QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("client-%1").arg(++fClients));
-    }
+    QDBusConnection Client() { return NewBusClient(fBus->Address()); }
 
     std::unique_ptr<TPrivateSessionBus> fBus;
     std::unique_ptr<QDBusConnection> fServiceBus;
     FakeLoginManager fManager;
     std::unique_ptr<FakeSession> fSession;
-    int fClients = 0;
 };
 
 QTEST_GUILESS_MAIN(ScreenLockSourceTest)

@@ -2,6 +2,7 @@
 // own: away from the last input once the idle time passes the away time, back at the input that ends it, no
 // read once closed; a bus without the service says nothing.
 
+#include "BusClient.h"
 #include "HelperProcess.h"
 #include "TestSupport.h"
 #include "UScreenSaverIdleSource.h"
@@ -90,15 +91,11 @@ private slots:
     }
 
 private:
-    QDBusConnection Client()
-    {
-        return QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("client-%1").arg(++fClients));
-    }
+    QDBusConnection Client() { return NewBusClient(fBus->Address()); }
 
     std::unique_ptr<TPrivateSessionBus> fBus;
     std::unique_ptr<QDBusConnection> fServiceBus;
     FakeScreenSaver fService;
-    int fClients = 0;
 };
 
 QTEST_GUILESS_MAIN(ScreenSaverIdleSourceTest)
