@@ -3,7 +3,6 @@
 // removed on close; a bus without the monitor says nothing.
 
 #include "BusClient.h"
-#include "HelperProcess.h"
 #include "TestSupport.h"
 #include "UGnomeIdleSource.h"
 
@@ -49,11 +48,9 @@ class GnomeIdleSourceTest : public QObject {
 private slots:
     void initTestCase()
     {
-        fBus = std::make_unique<TPrivateSessionBus>();
-        if (fBus->Address().isEmpty())
-            QSKIP(qPrintable("no D-Bus daemon can be started here: " + fBus->Errors()));
-        fServiceBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("fake-mutter")));
+        const QString problem = StartServiceBus(fBus, fServiceBus, QStringLiteral("fake-mutter"));
+        if (!problem.isEmpty())
+            QSKIP(qPrintable(problem));
         QVERIFY(fServiceBus->isConnected());
         QVERIFY(fServiceBus->registerObject(
             MonitorPath, &fMonitor, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));

@@ -3,7 +3,6 @@
 // at the clock's moment, and a closed source or a bus without logind says nothing.
 
 #include "BusClient.h"
-#include "HelperProcess.h"
 #include "TestSupport.h"
 #include "UScreenLockSource.h"
 
@@ -66,11 +65,9 @@ class ScreenLockSourceTest : public QObject {
 private slots:
     void initTestCase()
     {
-        fBus = std::make_unique<TPrivateSessionBus>();
-        if (fBus->Address().isEmpty())
-            QSKIP(qPrintable("no D-Bus daemon can be started here: " + fBus->Errors()));
-        fServiceBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("fake-logind")));
+        const QString problem = StartServiceBus(fBus, fServiceBus, QStringLiteral("fake-logind"));
+        if (!problem.isEmpty())
+            QSKIP(qPrintable(problem));
         QVERIFY(fServiceBus->isConnected());
         fSession = std::make_unique<FakeSession>(*fServiceBus);
         QVERIFY(fServiceBus->registerObject(QStringLiteral("/org/freedesktop/login1"), &fManager,

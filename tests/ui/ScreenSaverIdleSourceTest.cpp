@@ -3,7 +3,6 @@
 // read once closed; a bus without the service says nothing.
 
 #include "BusClient.h"
-#include "HelperProcess.h"
 #include "TestSupport.h"
 #include "UScreenSaverIdleSource.h"
 
@@ -39,11 +38,9 @@ class ScreenSaverIdleSourceTest : public QObject {
 private slots:
     void initTestCase()
     {
-        fBus = std::make_unique<TPrivateSessionBus>();
-        if (fBus->Address().isEmpty())
-            QSKIP(qPrintable("no D-Bus daemon can be started here: " + fBus->Errors()));
-        fServiceBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("fake-screensaver")));
+        const QString problem = StartServiceBus(fBus, fServiceBus, QStringLiteral("fake-screensaver"));
+        if (!problem.isEmpty())
+            QSKIP(qPrintable(problem));
         QVERIFY(fServiceBus->isConnected());
         QVERIFY(fServiceBus->registerObject(QStringLiteral("/ScreenSaver"), &fService,
                                             QDBusConnection::ExportAllSlots));

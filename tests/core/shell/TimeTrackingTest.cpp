@@ -7,6 +7,7 @@
 #include "FakeServiceSuite.h"
 #include "ScriptedAwaySource.h"
 #include "ScriptedTransport.h"
+#include "SilentServer.h"
 #include "TestSupport.h"
 #include "UAwayTracking.h"
 #include "UConfig.h"
@@ -24,10 +25,6 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -75,36 +72,17 @@ bool SameStart(const TStatusLogRecord &a, const TStatusLogRecord &b)
     return a.Status == b.Status && a.TaskID == b.TaskID && std::fabs(a.StartDate - b.StartDate) * 86400 < 1;
 }
 
-// A loopback port bound without listening, so that nothing else takes it: every call to it is refused at
-// once, as when the service cannot be reached.
-class RefusingPort {
+// Every call to it is refused at once, as when the service cannot be reached.
+class RefusingPort : public LoopbackPort {
 public:
-    RefusingPort()
-    {
-        fSocket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fSocket, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            getsockname(fSocket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            ADD_FAILURE() << "cannot bind on the loopback";
-        fPort = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { close(fSocket); }
-    RefusingPort(const RefusingPort &) = delete;
-    RefusingPort &operator=(const RefusingPort &) = delete;
+    RefusingPort() : LoopbackPort(false) {}
 
     std::unique_ptr<TSystrayCommunicator> Client() const
     {
         return std::make_unique<TSystrayCommunicator>(
             QStringLiteral("anna"), QStringLiteral("s3cret & <pass>"),
-            QStringLiteral("https://127.0.0.1:%1/app/SOAP_systray_client/").arg(fPort), QString());
+            QStringLiteral("https://127.0.0.1:%1/app/SOAP_systray_client/").arg(Port()), QString());
     }
-
-private:
-    int fSocket = -1;
-    int fPort = 0;
 };
 
 // One period of a SetStatusLogs request as it went over the wire.
