@@ -147,9 +147,8 @@ void TShell::FormCreate()
     RunStep([this] {
         fPasswords = std::make_unique<TPasswordStore>(*fConfig);
         connect(fPasswords.get(), &TPasswordStore::KeptInFile, this, &TShell::ReportPasswordsInFile);
-        fPasswords->Open();
-        if (fPasswords->Place() == TPasswordStore::ppFile)
-            ReportPasswordsInFile(fPasswords->KeyringProblem());
+        // The keyring answers while the upgrade check runs; the passwords are needed only from the sign-in on.
+        fPasswords->StartReading();
     });
     RunStep([this] {
         if (!fConfig->velkoToZentrio_Done())
@@ -164,6 +163,13 @@ void TShell::FormCreate()
             ShowMessage(mtError, Tr(kUpdateFailedText), fUpgrade->FailureReason());
             Stop();
         }
+    });
+    RunStep([this] {
+        if (fStopped)
+            return; // the upgrade took over: no keyring wait on the way out
+        fPasswords->Open();
+        if (fPasswords->Place() == TPasswordStore::ppFile)
+            ReportPasswordsInFile(fPasswords->KeyringProblem());
     });
     RunStep([this] {
         if (CredentialsMissing() && !ShowLoginWindow())

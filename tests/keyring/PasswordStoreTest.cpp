@@ -131,6 +131,34 @@ TEST_F(Keyring, ChangesGoToTheKeyringUnderTheCurrentNames)
     EXPECT_EQ(store.Password(), QStringLiteral("second"));
 }
 
+// Start-up asks the keyring early and opens the store later: what it gets is what the keyring holds under the
+// names of the moment Open runs, even when they changed in between.
+TEST_F(Keyring, ReadingStartedEarlyFollowsTheNamesOfTheMomentOfOpen)
+{
+    {
+        auto config = OldSettings(QStringLiteral("anna"), QStringLiteral("s3cret"));
+        TPasswordStore store(*config);
+        store.Open();
+        ASSERT_EQ(store.Place(), TPasswordStore::ppKeyring) << store.KeyringProblem().toStdString();
+    }
+    TConfig config(Path(), 0);
+    {
+        TPasswordStore store(config);
+        store.StartReading();
+        store.Open();
+        EXPECT_EQ(store.Place(), TPasswordStore::ppKeyring);
+        EXPECT_EQ(store.Password(), QStringLiteral("s3cret"));
+        EXPECT_EQ(store.ProxyPassword(), QStringLiteral("proxy secret"));
+    }
+    TPasswordStore store(config);
+    store.StartReading();
+    config.SetUsername(QStringLiteral("bea"));
+    store.Open();
+    EXPECT_EQ(store.Place(), TPasswordStore::ppKeyring);
+    EXPECT_EQ(store.Password(), QString()); // nothing stored for bea
+    EXPECT_EQ(store.ProxyPassword(), QStringLiteral("proxy secret"));
+}
+
 // No keyring: the passwords stay encoded in the file as before, and the store says why; the start is not held
 // up.
 TEST_F(NoKeyring, PasswordsStayEncodedInTheFile)
@@ -168,6 +196,9 @@ TEST_F(SlowKeyring, CostsTheDeadlineAndNeverHoldsTheThread)
     QObject::connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
     window.start(100);
     QElapsedTimer clock;
+    clock.start();
+    store.StartReading();
+    EXPECT_LT(clock.elapsed(), 500);
     clock.start();
     store.Open();
     EXPECT_GE(clock.elapsed(), 1500);

@@ -4,11 +4,13 @@
 #include "UHosts.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
 #include <memory>
+#include <optional>
 
 struct TPasswordStore::TAnswer {
     bool Answered = false;
@@ -17,6 +19,23 @@ struct TPasswordStore::TAnswer {
     QString Text;
 
     bool Ok() const { return Answered && Error == QKeychain::NoError; }
+
+    static TAnswer Of(QKeychain::Job *done)
+    {
+        TAnswer answer;
+        answer.Answered = true;
+        answer.Error = done->error();
+        answer.Problem = done->errorString();
+        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
+            answer.Text = read->textData();
+        return answer;
+    }
+};
+
+struct TPasswordStore::TEarlyRead {
+    QString Key;
+    QPointer<QKeychain::Job> Job; // null once it finished
+    std::optional<TAnswer> Answer;
 };
 
 TPasswordStore::TPasswordStore(TConfig &config, int deadlineMs, QObject *parent)
@@ -43,11 +62,7 @@ TPasswordStore::TAnswer TPasswordStore::Await(QKeychain::Job *job) const
     TAnswer answer;
     QEventLoop loop;
     connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
-        answer.Answered = true;
-        answer.Error = done->error();
-        answer.Problem = done->errorString();
-        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
-            answer.Text = read->textData();
+        answer = TAnswer::Of(done);
         loop.quit();
     });
     QTimer::singleShot(fDeadlineMs, &loop, &QEventLoop::quit);
@@ -60,11 +75,49 @@ TPasswordStore::TAnswer TPasswordStore::Await(QKeychain::Job *job) const
     return answer;
 }
 
+void TPasswordStore::StartReading()
+{
+    for (bool proxy : {false, true}) {
+        auto early = std::make_unique<TEarlyRead>();
+        early->Key = KeyringKey(proxy);
+        auto *read = new QKeychain::ReadPasswordJob(KeyringService(proxy));
+        read->setKey(early->Key);
+        early->Job = read;
+        TEarlyRead *into = early.get();
+        connect(read, &QKeychain::Job::finished, this, [into](QKeychain::Job *done) {
+            into->Answer = TAnswer::Of(done);
+        });
+        fEarly[proxy] = std::move(early);
+        read->start();
+    }
+}
+
+TPasswordStore::TAnswer TPasswordStore::Read(bool proxy)
+{
+    const std::unique_ptr<TEarlyRead> early = std::move(fEarly[proxy]);
+    if (!early || early->Key != KeyringKey(proxy)) {
+        auto *read = new QKeychain::ReadPasswordJob(KeyringService(proxy));
+        read->setKey(KeyringKey(proxy));
+        return Await(read);
+    }
+    if (!early->Answer && early->Job) {
+        QEventLoop loop;
+        connect(early->Job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(fDeadlineMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (early->Job) // ran out of time: its late answer goes nowhere
+        disconnect(early->Job, nullptr, this, nullptr);
+    if (early->Answer)
+        return *early->Answer;
+    TAnswer none;
+    none.Problem = NoAnswerText();
+    return none;
+}
+
 bool TPasswordStore::OpenOne(bool proxy)
 {
-    auto *read = new QKeychain::ReadPasswordJob(KeyringService(proxy));
-    read->setKey(KeyringKey(proxy));
-    const TAnswer found = Await(read);
+    const TAnswer found = Read(proxy);
     if (!found.Ok() && !(found.Answered && found.Error == QKeychain::EntryNotFound)) {
         fProblem = found.Problem;
         return false;

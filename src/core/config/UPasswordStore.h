@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TConfig;
 namespace QKeychain {
@@ -35,6 +36,9 @@ public:
     explicit TPasswordStore(TConfig &config, int deadlineMs = kDefaultDeadlineMs, QObject *parent = nullptr);
     ~TPasswordStore() override;
 
+    // Starts asking the keyring for both passwords and returns at once, so that start-up goes on while the
+    // keyring answers; Open then waits only for answers that have not come yet.
+    void StartReading();
     // Asks the keyring for both passwords, moving those the file holds into it. Returns when the answers or
     // the deadline came; the event loop runs meanwhile.
     void Open();
@@ -65,8 +69,12 @@ signals:
 
 private:
     struct TAnswer;
+    struct TEarlyRead;
     // Runs one keyring call to its answer or its deadline, with the event loop running.
     TAnswer Await(QKeychain::Job *job) const;
+    // The keyring's answer for a password under the current key: the one StartReading asked for when it was
+    // for the same key, else a new read.
+    TAnswer Read(bool proxy);
     // Opens one password: true while the keyring answers.
     bool OpenOne(bool proxy);
     void Set(bool proxy, const QString &value);
@@ -87,5 +95,6 @@ private:
     QString fProxyPassword;
     // The key each password was last written under, to notice a change of names.
     QString fWrittenKey[2];
+    std::unique_ptr<TEarlyRead> fEarly[2]; // what StartReading asked for, until Open takes it
     int fPending = 0; // background calls without their outcome yet
 };
