@@ -223,6 +223,9 @@ void TShell::StartWatchers()
     fWatchers = std::make_unique<TWatchers>(host);
     TWatchers *watchers = fWatchers.get();
     connect(watchers, &TWatchers::LogCheckTicked, this, [this] {
+        // Time tracking switched on in the settings starts here, as it would have at start.
+        if (fConfig->TimeTrackingEnabled())
+            StartTimeTracking();
         if (TTodaysForm *today = fMainForm->TodaysForm())
             today->TimeTracking()->SetDownloadTimerEnabled(fConfig->TimeTrackingEnabled());
     });
@@ -558,13 +561,22 @@ void TShell::FormActivate()
 {
     if (fWatchers)
         fWatchers->EnableFromSettings();
-    if (fMainForm->TodaysForm())
-        return;
-    fMainForm->CreateTodaysForm();
-    // Time tracking runs from the start, not from the first opening of its window: today's tasks are loaded
-    // now, and with them a period that runs on the service is taken over.
-    if (fConfig->TimeTrackingEnabled())
-        fMainForm->TodaysForm()->RefreshList();
+    // With time tracking off there is nothing to run before today's list is first opened.
+    if (fConfig->TimeTrackingEnabled() || fMainForm->TodaysForm())
+        StartTimeTracking();
+}
+
+void TShell::StartTimeTracking()
+{
+    if (fAway)
+        return; // running already
+    if (!fMainForm->TodaysForm()) {
+        fMainForm->CreateTodaysForm();
+        // Time tracking runs from now on, not from the first opening of its window: today's tasks are loaded
+        // now, and with them a period that runs on the service is taken over.
+        if (fConfig->TimeTrackingEnabled())
+            fMainForm->TodaysForm()->RefreshList();
+    }
     StartAwayTracking();
 }
 

@@ -53,7 +53,7 @@ public:
     void Exit();
 
     // The main windows' activation (a window became visible when none was, and the end of start-up): the
-    // watchers' timers follow their settings, and today's list exists from then on.
+    // watchers' timers follow their settings, and with time tracking on today's list exists from then on.
     void FormActivate();
 
     // The connection check's outcome, applied on the window thread: the tray state and its balloon when
@@ -81,7 +81,7 @@ public:
     TVelkoTaskList *AlertList() const { return fAlertList.get(); }
     TLocalState *LocalState() const { return fLocalState.get(); }
     TWatchers *Watchers() const { return fWatchers.get(); }
-    // The question after a time away; null until today's list (and its clock) exists.
+    // The question after a time away; null until time tracking started (today's list and its clock exist).
     TAwayTracking *AwayTracking() const { return fAway.get(); }
     TAwayForm *AwayForm() const;
     const TFormatSettings &LocaleFormatSettings() const { return fLocaleFormatSettings; }
@@ -116,6 +116,8 @@ private:
     // What the windows and the watchers use of the program, once start-up has made it.
     void ShareWithWindows();
     void StartWatchers();
+    // Today's list made hidden with its clock, and the question after a time away, once.
+    void StartTimeTracking();
     // The question after a time away, over the clock of today's list, with the sources this desktop has.
     void StartAwayTracking();
     void StartTimerTimer();

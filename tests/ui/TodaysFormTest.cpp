@@ -636,13 +636,31 @@ private slots:
         QVERIFY(!today->TrayIconTimeTracking->isVisible());
     }
 
+    // Switched on in the settings while today's list was never opened: the next log check starts time tracking
+    // as a start would, with the window hidden.
+    void timeTrackingSwitchedOnStartsAtTheNextLogCheck()
+    {
+        QVERIFY(!fSignedIn->Shell().Windows().TodaysForm());
+        fSignedIn->Shell().Config()->SetTimeTrackingEnabled(true);
+        fSignedIn->Shell().Watchers()->LogCheckTick();
+        fSignedIn->Shell().Watchers()->LogCheckTimer()->stop();
+        TTodaysForm *today = fSignedIn->Shell().Windows().TodaysForm();
+        QVERIFY(today);
+        QVERIFY(!today->isVisible());
+        QVERIFY(today->TimeTracking()->TimeTrackingEnabled());
+        QVERIFY(today->TimeTracking()->DownloadStatusLogTimer->isActive());
+        QVERIFY(fSignedIn->Shell().AwayTracking());
+    }
+
+    // With time tracking off, today's list is made when it is first opened, and its clock starts with it.
     void todayCommandOfTheTrayMenu()
     {
-        QVERIFY(fSignedIn->Shell().Windows().TodaysForm());
-        QVERIFY(!fSignedIn->Shell().Windows().TodaysForm()->isVisible());
+        QVERIFY(!fSignedIn->Shell().Windows().TodaysForm());
+        QVERIFY(!fSignedIn->Shell().AwayTracking());
         QVERIFY(fSignedIn->Shell().Tray().Action(TTrayCommand::Today)->isEnabled());
         fSignedIn->Shell().Tray().Action(TTrayCommand::Today)->trigger();
         QVERIFY(fSignedIn->Shell().Windows().TodaysForm()->isVisible());
+        QVERIFY(fSignedIn->Shell().AwayTracking());
         auto *list = fSignedIn->Shell().Windows().TodaysForm()->findChild<QListWidget *>("ClbTodaysList");
         QTRY_COMPARE(list->count(), 4);
         QVERIFY(fSignedIn->Shell().Windows().MainFormVisible());
