@@ -398,6 +398,11 @@ void TTodaysForm::CreateTimeTrackingControls()
     connect(ui->BuDone, &QPushButton::clicked, this, &TTodaysForm::MiDoneClick);
     connect(fTimeTracking, &TTimeTracking::Changed, this, &TTodaysForm::ApplyTimeTrackingView);
     connect(fTimeTracking, &TTimeTracking::TimeChanged, this, &TTodaysForm::ApplyTimeTrackingTime);
+    // The elapsed time ticks while the window shows it, and is brought up to date when it shows again.
+    connect(this, &TFramedForm::VisibilityChanged, this, [this] {
+        fTimeTracking->SetClockShown(isVisible());
+        ApplyTimeTrackingTime();
+    });
     connect(fTimeTracking, &TTimeTracking::RefreshListRequested, this, &TTodaysForm::RefreshList);
     connect(fTimeTracking, &TTimeTracking::UnreadablePeriodsLeftOut, this,
             &TTodaysForm::TellUnreadablePeriods);
@@ -690,7 +695,8 @@ void TTodaysForm::ShowUnreadablePeriods()
 void TTodaysForm::ApplyTimeTrackingTime()
 {
     const TTimeTrackingView view = fTimeTracking->View();
-    ui->EdTimeTrackingTime->setText(view.TimeText);
+    if (isVisible())
+        ui->EdTimeTrackingTime->setText(view.TimeText);
     if (TrayIconTimeTracking)
         TrayIconTimeTracking->setToolTip(view.TrayHint);
 }

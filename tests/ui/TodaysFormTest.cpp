@@ -6,12 +6,15 @@
 #include "ModalWatchdog.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
+#include "UAlertForm.h"
 #include "UApplication.h"
 #include "UBalloonTip.h"
 #include "UColours.h"
 #include "UDialogs.h"
 #include "ULocalState.h"
+#include "ULogListForm.h"
 #include "UMainForm.h"
+#include "USettingsForm.h"
 #include "UTodaysForm.h"
 #include "UVelkoTaskList.h"
 #include "WidgetSteps.h"
@@ -634,6 +637,50 @@ private slots:
         today->TimeTracking()->ApplyTimeTrackingEnabled(false);
         QTRY_COMPARE(today->TrayIconIndex(), -1);
         QVERIFY(!today->TrayIconTimeTracking->isVisible());
+    }
+
+    // A hidden window runs no timer of its own. With a period running (taken over from the service at start),
+    // today's clock ticks only while its window is visible; each main window, opened and closed again, leaves
+    // none of its timers running. Time tracking's other timers (the tray hint, the crash beat) are not the
+    // window's.
+    void hiddenWindowsRunNoTimer()
+    {
+        fSignedIn.reset();
+        fSignedIn = std::make_unique<TSignedInShell>(TSignedInOptions{.LogCheck = false});
+        TMainForm &windows = fSignedIn->Shell().Windows();
+        TTimeTracking *tracking = windows.TodaysForm()->TimeTracking();
+        QTRY_VERIFY(tracking->StatusTimerEnabled());
+        QVERIFY(!tracking->StatusTimer->isActive());
+
+        const auto runningTimers = [](QWidget *window) {
+            QStringList running;
+            for (QTimer *timer : window->findChildren<QTimer *>()) {
+                bool tracking = false;
+                for (QObject *o = timer->parent(); o && o != window; o = o->parent())
+                    tracking = tracking || qobject_cast<TTimeTracking *>(o);
+                if (timer->isActive() && !tracking)
+                    running << timer->objectName() + "/" + timer->parent()->metaObject()->className();
+            }
+            return running;
+        };
+        const QList<QPair<TMainWindow, std::function<QWidget *()>>> all = {
+            {TMainWindow::Today, [&] { return static_cast<QWidget *>(windows.TodaysForm()); }},
+            {TMainWindow::Alerts, [&] { return static_cast<QWidget *>(windows.AlertForm()); }},
+            {TMainWindow::LogList, [&] { return static_cast<QWidget *>(windows.LogListForm()); }},
+            {TMainWindow::Settings, [&] { return static_cast<QWidget *>(windows.SettingsForm()); }},
+        };
+        for (const auto &[kind, form] : all) {
+            windows.ShowWindow(kind);
+            QWidget *window = form();
+            QTRY_VERIFY(window->isVisible());
+            if (kind == TMainWindow::Today)
+                QVERIFY(tracking->StatusTimer->isActive());
+            QTest::qWait(100);
+            window->hide();
+            QTRY_VERIFY2(runningTimers(window).isEmpty(), qPrintable(runningTimers(window).join(", ")));
+        }
+        QVERIFY(!tracking->StatusTimer->isActive());
+        QVERIFY(tracking->StatusTimerEnabled());
     }
 
     // Switched on in the settings while today's list was never opened: the next log check starts time tracking

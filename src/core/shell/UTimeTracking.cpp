@@ -206,7 +206,7 @@ int TTimeTracking::IndexOfTask(int TaskID) const
 
 bool TTimeTracking::StatusTimerEnabled() const
 {
-    return StatusTimer->isActive();
+    return fClockRunning;
 }
 
 TDateTime TTimeTracking::TimeTrackingTime() const
@@ -272,7 +272,7 @@ void TTimeTracking::StartTimeTracking(bool ResetTime, bool UploadNewRecord)
     if (fTimeTrackingStatus != tsMorningPlanning)
         fTrayHint += QLatin1Char('\n') + fFocusedTaskData.TaskName;
 
-    StatusTimer->start();
+    SetClockRunning(true);
     BeginStatusLogRecord(UploadNewRecord);
     DisplayInfoTimer->start();
     OpenPeriodBeatTimer->start();
@@ -281,7 +281,7 @@ void TTimeTracking::StartTimeTracking(bool ResetTime, bool UploadNewRecord)
 
 void TTimeTracking::StopTimeTracking(bool CloseRecord)
 {
-    StatusTimer->stop();
+    SetClockRunning(false);
     if (CloseRecord)
         CloseStatusLogRecord();
     fTimeTrackingTime = 0;
@@ -301,7 +301,7 @@ void TTimeTracking::StopTimeTracking(bool CloseRecord)
 
 void TTimeTracking::PauseTimeTracking()
 {
-    StatusTimer->stop();
+    SetClockRunning(false);
     CloseStatusLogRecord();
     fClockOrigin = Moment();
     if (fTimeTrackingStatus == tsWorking)
@@ -312,7 +312,7 @@ void TTimeTracking::PauseTimeTracking()
                 QLatin1Char('\n') + fFocusedTaskData.TaskName;
     fTimeTrackingStatus = tsPause;
     fTimeTrackingTimerStatus = ttPaused;
-    StatusTimer->start();
+    SetClockRunning(true);
     BeginStatusLogRecord(true);
     Emit();
 }
@@ -326,7 +326,7 @@ void TTimeTracking::SetStatusIndex(int Index)
 void TTimeTracking::StatusChange(int Index)
 {
     fStatusIndex = Index;
-    if (StatusTimer->isActive())
+    if (fClockRunning)
         StopTimeTracking(true);
     StartTimeTracking(true, true);
 }
@@ -444,7 +444,7 @@ void TTimeTracking::SaveStatusLogData()
     if (!fHost.LocalState)
         return;
     std::optional<TOpenPeriod> &open = fHost.LocalState->OpenPeriod;
-    if (StatusTimer->isActive())
+    if (fClockRunning)
         open = TOpenPeriod{fStatusLogRecord, 0, true};
     else if (open && open->RunsHere)
         open.reset();
@@ -516,7 +516,7 @@ void TTimeTracking::PostUpload()
                 d->SentClosed.append(record);
             }
     d->SentOpen.reset();
-    if (StatusTimer->isActive()) {
+    if (fClockRunning) {
         logs.push_back(ToStatusLog(fStatusLogRecord, -1, true));
         d->SentOpen = fStatusLogRecord;
     }
@@ -543,7 +543,7 @@ void TTimeTracking::PostUpload()
             const bool ok = result.Called && result.Failure.isEmpty() && result.Code == 0;
             if (ok) {
                 UploadStatusLogTimer->stop();
-                if (d->SentOpen && StatusTimer->isActive() && fStatusLogRecord.EndDate == 0 &&
+                if (d->SentOpen && fClockRunning && fStatusLogRecord.EndDate == 0 &&
                     SameOpenPeriod(*d->SentOpen, fStatusLogRecord))
                     fStatusLogRecord.Uploaded = 1;
                 // Only what this call carried: periods closed meanwhile wait for the next upload. The file
@@ -674,13 +674,13 @@ bool TTimeTracking::SettleLeftOpen(const std::vector<TStatusLog> &logs)
     if (closedThere) // a copy closed here when work started again would be a second one
         data.removeIf([&left](const TStatusLogRecord &e) { return !e.Uploaded && SameOpenPeriod(e, left); });
     const bool pending = LeftOpenPending();
-    if (pending && runsThere && !closedThere && !StatusTimer->isActive())
+    if (pending && runsThere && !closedThere && !fClockRunning)
         return false;
     d->LeftOpen.reset();
     if (!pending)
         return false;
     // A take-over may give a planning or an interrupt the task selected here: start and status tell.
-    const bool continued = StatusTimer->isActive() && fStatusLogRecord.Status == left.Status &&
+    const bool continued = fClockRunning && fStatusLogRecord.Status == left.Status &&
                            SameMoment(fStatusLogRecord.StartDate, left.StartDate);
     if (closedThere || continued) {
         fHost.LocalState->OpenPeriod.reset();
@@ -700,7 +700,7 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
         if (IsClosed(log)) {
             received.append(record);
             // The period running here was closed elsewhere: the clock stops without closing it again.
-            if (StatusTimer->isActive() && ((fStatusLogRecord.ID > 0 && record.ID == fStatusLogRecord.ID) ||
+            if (fClockRunning && ((fStatusLogRecord.ID > 0 && record.ID == fStatusLogRecord.ID) ||
                                             SameOpenPeriod(record, fStatusLogRecord)))
                 StopTimeTracking(false);
             continue;
@@ -714,7 +714,7 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
                                              fHost.LocalState->StatusLogData.cend(), closedHere)) ||
             std::any_of(received.cbegin(), received.cend(), closedHere))
             continue;
-        const bool wasRunning = StatusTimer->isActive();
+        const bool wasRunning = fClockRunning;
         // The period this clock runs, sent by this program: taking it over would restart a paused clock.
         const bool ownPeriod = wasRunning && SameOpenPeriod(record, fStatusLogRecord);
         const bool tookOver = !ownPeriod && (Force || log.Status != fTimeTrackingStatus) && TakeOver(record);
@@ -787,6 +787,27 @@ bool TTimeTracking::TakeOver(const TStatusLogRecord &log)
 
 // ---- Timers
 
+void TTimeTracking::SetClockRunning(bool Running)
+{
+    fClockRunning = Running;
+    FollowClock();
+}
+
+void TTimeTracking::SetClockShown(bool Shown)
+{
+    fClockShown = Shown;
+    FollowClock();
+}
+
+// The elapsed time ticks only where someone can see it.
+void TTimeTracking::FollowClock()
+{
+    if (fClockRunning && fClockShown)
+        StatusTimer->start();
+    else
+        StatusTimer->stop();
+}
+
 void TTimeTracking::StatusTimerTimer()
 {
     emit TimeChanged();
@@ -854,7 +875,7 @@ TTimeTrackingView TTimeTracking::View() const
 TTimeTrackingMenu TTimeTracking::PopupMenuState() const
 {
     TTimeTrackingMenu menu;
-    const bool running = StatusTimer->isActive();
+    const bool running = fClockRunning;
     menu.StatusItemsVisible = fTimeTrackingEnabled;
     menu.StartVisible = fTimeTrackingEnabled && !running;
     menu.StopVisible = fTimeTrackingEnabled && fTimeTrackingTimerStatus == ttRunning;

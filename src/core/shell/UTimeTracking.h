@@ -168,8 +168,12 @@ public:
     bool UploadRunning() const;
     bool DownloadRunning() const;
 
-    // The timers, owned. StatusTimer 1 s, DisplayInfoTimer 5 s and OpenPeriodBeatTimer 1 s while the clock
-    // runs, UploadStatusLogTimer 30 minutes after a failed upload, DownloadStatusLogTimer 60 s.
+    // Whether the elapsed time is on screen (the window is visible): StatusTimer ticks only then.
+    void SetClockShown(bool Shown);
+
+    // The timers, owned. StatusTimer 1 s while the clock runs and is shown, DisplayInfoTimer 5 s and
+    // OpenPeriodBeatTimer 1 s while the clock runs, UploadStatusLogTimer 30 minutes after a failed upload,
+    // DownloadStatusLogTimer 60 s.
     QTimer *StatusTimer;
     QTimer *DisplayInfoTimer;
     QTimer *OpenPeriodBeatTimer;
@@ -201,6 +205,8 @@ signals:
 private:
     struct TPrivate;
     void Emit();
+    void SetClockRunning(bool Running);
+    void FollowClock();
     TDateTime Moment() const; // Now(), or the moment RunAt steps at
     QString TimeText(TDateTime value) const;
     QString TaskNameOfIndex(int index) const;
@@ -226,6 +232,8 @@ private:
     TTimeTrackingStatus fTimeTrackingStatus = tsNoStatus;
     TFocusedTaskData fFocusedTaskData;
     bool fTimeTrackingEnabled = false;
+    bool fClockRunning = false; // started or paused, not stopped
+    bool fClockShown = false;
     TStatusLogRecord fStatusLogRecord;
     int fLastWorkedTaskID = -1;
 
