@@ -35,14 +35,14 @@ TPlayer LoadPlayer()
         // Loaded for the rest of the run: the library is not unloaded when this handle goes.
         QLibrary module(path);
         if (!module.load()) {
-            qCInfo(lcTrace).noquote() << "signal sound: silent, the sound module cannot be loaded:"
-                                      << module.errorString();
+            qCInfo(lcTrace).noquote()
+                << "signal sound: silent, the sound module cannot be loaded:" << module.errorString();
             return nullptr;
         }
         const auto player = reinterpret_cast<TPlayer>(module.resolve(kSignalSoundEntryPoint));
         if (!player)
-            qCInfo(lcTrace).noquote() << "signal sound: silent, the sound module" << path << "has no"
-                                      << kSignalSoundEntryPoint;
+            qCInfo(lcTrace).noquote()
+                << "signal sound: silent, the sound module" << path << "has no" << kSignalSoundEntryPoint;
         return player;
     }
     qCInfo(lcTrace).noquote() << "signal sound: silent, no sound module " ZN_SOUND_MODULE_FILE " in"

@@ -29,6 +29,11 @@ QString ShippedSound()
     return QFileInfo(ZN_NOTIFIER_PROGRAM).dir().filePath("notify.wav");
 }
 
+QString BuiltModule()
+{
+    return QFileInfo(ZN_NOTIFIER_PROGRAM).dir().filePath("zentrio-sound.so");
+}
+
 quint32 U32(const QByteArray &data, int at)
 {
     return qFromLittleEndian<quint32>(data.constData() + at);
@@ -87,8 +92,8 @@ class SignalSoundTest : public QObject {
 private slots:
     // First: it looks at the first sound of this run.
     void firstSoundLoadsModule();
-    void unusableModuleIsSilence_data();
-    void unusableModuleIsSilence();
+    void moduleInFolder_data();
+    void moduleInFolder();
     void shippedSoundIsShortPcmWave();
     void playingReturnsAtOnce_data();
     void playingReturnsAtOnce();
@@ -100,25 +105,30 @@ void SignalSoundTest::firstSoundLoadsModule()
     PlaySignalSound(QFileInfo(ZN_NOTIFIER_PROGRAM).dir().filePath("no-such.wav")); // nothing to play
     QCOMPARE(MappedSoundModules(), QStringList());
     PlaySignalSound(ShippedSound());
-    QCOMPARE(MappedSoundModules(), QStringList(QFileInfo(ZN_NOTIFIER_PROGRAM).dir().filePath("zentrio-sound.so")));
+    QCOMPARE(MappedSoundModules(), QStringList(BuiltModule()));
 }
 
-void SignalSoundTest::unusableModuleIsSilence_data()
+void SignalSoundTest::moduleInFolder_data()
 {
     // What stands as the module in the folder: nothing (""), a text file ("text") or a link to a library.
     QTest::addColumn<QString>("module");
-    QTest::addColumn<QString>("why");
-    QTest::newRow("none") << QString() << "signal sound: silent, no sound module zentrio-sound.so in";
-    QTest::newRow("not a library") << "text" << "signal sound: silent, the sound module cannot be loaded:";
+    QTest::addColumn<QString>("why"); // the trace line's reason for silence, "" for none
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("built module") << BuiltModule() << QString() << BuiltModule();
+    QTest::newRow("none") << QString() << "signal sound: silent, no sound module zentrio-sound.so in"
+                          << QString();
+    QTest::newRow("not a library") << "text"
+                                   << "signal sound: silent, the sound module cannot be loaded:" << QString();
     // A library that is loaded already, so nothing of it runs again.
     QTest::newRow("no entry point") << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6"
-                                    << "zentrio-sound.so has no zn_play_signal_sound";
+                                    << "zentrio-sound.so has no zn_play_signal_sound" << QString();
 }
 
-void SignalSoundTest::unusableModuleIsSilence()
+void SignalSoundTest::moduleInFolder()
 {
     QFETCH(QString, module);
     QFETCH(QString, why);
+    QFETCH(QString, loaded);
     QTemporaryDir folder;
     const QString path = folder.filePath("zentrio-sound.so");
     if (module == "text") {
@@ -134,10 +144,10 @@ void SignalSoundTest::unusableModuleIsSilence()
     const QString trace = QString::fromUtf8(player.readAllStandardError());
     QCOMPARE(player.exitStatus(), QProcess::NormalExit);
     QVERIFY2(player.exitCode() == 0, qPrintable(trace));
-    // Told once, with the reason, however many sounds come.
-    QCOMPARE(trace.count("signal sound: silent,"), 1);
+    QCOMPARE(QString::fromLocal8Bit(player.readAllStandardOutput()).trimmed(), loaded);
+    // Silence is told once, with the reason, however many sounds come.
+    QCOMPARE(trace.count("signal sound: silent,"), why.isEmpty() ? 0 : 1);
     QVERIFY2(trace.contains(why), qPrintable(trace));
-    QCOMPARE(QString::fromLocal8Bit(player.readAllStandardOutput()).trimmed(), QString());
 }
 
 void SignalSoundTest::shippedSoundIsShortPcmWave()
