@@ -1,37 +1,67 @@
 #include "USignalSound.h"
 
-#include <QAudioDevice>
+#include "USignalSoundModule.h"
+#include "UTrace.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
 
 namespace {
 
-// The effect must outlive the call that starts it; one at a time is enough for a short signal.
-QPointer<QSoundEffect> gPlaying;
+using TPlayer = decltype(&zn_play_signal_sound);
+
+QString gExtraFolder;
+
+QStringList ModuleFolders()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    QStringList folders;
+    if (!gExtraFolder.isEmpty())
+        folders << gExtraFolder;
+    folders << program << QDir::cleanPath(program + QStringLiteral("/" ZN_SOUND_MODULE_FROM_PROGRAM));
+    return folders;
+}
+
+// The module's entry point, or none, with the reason in the trace.
+TPlayer LoadPlayer()
+{
+    const QStringList folders = ModuleFolders();
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(QStringLiteral(ZN_SOUND_MODULE_FILE));
+        if (!QFileInfo::exists(path))
+            continue;
+        // Loaded for the rest of the run: the library is not unloaded when this handle goes.
+        QLibrary module(path);
+        if (!module.load()) {
+            qCInfo(lcTrace).noquote()
+                << "signal sound: silent, the sound module cannot be loaded:" << module.errorString();
+            return nullptr;
+        }
+        const auto player = reinterpret_cast<TPlayer>(module.resolve(kSignalSoundEntryPoint));
+        if (!player)
+            qCInfo(lcTrace).noquote()
+                << "signal sound: silent, the sound module" << path << "has no" << kSignalSoundEntryPoint;
+        return player;
+    }
+    qCInfo(lcTrace).noquote() << "signal sound: silent, no sound module " ZN_SOUND_MODULE_FILE " in"
+                              << folders.join(QStringLiteral(", "));
+    return nullptr;
+}
 
 } // namespace
 
 void PlaySignalSound(const QString &Path)
 {
-    // Without a device the effect would wait for one for ever, with a warning each time.
-    if (!QFileInfo(Path).isFile() || QMediaDevices::defaultAudioOutput().isNull())
+    if (!QFileInfo(Path).isFile())
         return;
-    delete gPlaying;
-    auto *effect = new QSoundEffect(QCoreApplication::instance());
-    gPlaying = effect;
-    // Gone once played, or once it cannot play (a file it cannot read, a device that fails).
-    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-        if (!effect->isPlaying())
-            effect->deleteLater();
-    });
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-        if (effect->status() == QSoundEffect::Error)
-            effect->deleteLater();
-    });
-    effect->setSource(QUrl::fromLocalFile(Path));
-    effect->play();
+    static const TPlayer player = LoadPlayer();
+    if (player)
+        player(Path.toUtf8().constData());
+}
+
+void SetSignalSoundModuleFolder(const QString &Folder)
+{
+    gExtraFolder = Folder;
 }

@@ -1,4 +1,5 @@
-// The notification sound shipped beside the program, and playing a signal sound without waiting for it.
+// The notification sound shipped beside the program, playing a signal sound without waiting for it, and the
+// sound module that plays it: loaded at the first sound, and silence when it cannot be used.
 
 #include "USignalSound.h"
 
@@ -8,9 +9,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QSoundEffect>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 #include <QtEndian>
 
 #include <algorithm>
@@ -21,6 +27,11 @@ namespace {
 QString ShippedSound()
 {
     return QFileInfo(ZN_NOTIFIER_PROGRAM).dir().filePath("notify.wav");
+}
+
+QString BuiltModule()
+{
+    return QFileInfo(ZN_NOTIFIER_PROGRAM).dir().filePath("zentrio-sound.so");
 }
 
 quint32 U32(const QByteArray &data, int at)
@@ -43,15 +54,101 @@ QList<QSoundEffect *> Effects()
     return qApp->findChildren<QSoundEffect *>();
 }
 
+// The sound modules this process has loaded, by path.
+QStringList MappedSoundModules()
+{
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("no /proc/self/maps");
+    QStringList modules;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (line.contains('/') && path.endsWith("/zentrio-sound.so") && !modules.contains(path))
+            modules << path;
+    }
+    return modules;
+}
+
+// This program started again to play the shipped sound twice, with the sound module looked for in a folder of
+// the test's choice first. Its trace goes to its error output; the modules it then holds, one a line, to its
+// output. The installation check runs it too, from the installed program's folder.
+const char *const kPlayWithModuleFolder = "--play-with-module-folder";
+
+int PlayWithModuleFolder(const QString &folder)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("zentrio.trace=true"));
+    SetSignalSoundModuleFolder(folder);
+    PlaySignalSound(ShippedSound());
+    PlaySignalSound(ShippedSound());
+    QTest::qWait(100);
+    QTextStream(stdout) << MappedSoundModules().join('\n') << '\n';
+    return 0;
+}
+
 } // namespace
 
 class SignalSoundTest : public QObject {
     Q_OBJECT
 private slots:
+    // First: it looks at the first sound of this run.
+    void firstSoundLoadsModule();
+    void moduleInFolder_data();
+    void moduleInFolder();
     void shippedSoundIsShortPcmWave();
     void playingReturnsAtOnce_data();
     void playingReturnsAtOnce();
 };
+
+void SignalSoundTest::firstSoundLoadsModule()
+{
+    QCOMPARE(MappedSoundModules(), QStringList());
+    PlaySignalSound(QFileInfo(ZN_NOTIFIER_PROGRAM).dir().filePath("no-such.wav")); // nothing to play
+    QCOMPARE(MappedSoundModules(), QStringList());
+    PlaySignalSound(ShippedSound());
+    QCOMPARE(MappedSoundModules(), QStringList(BuiltModule()));
+}
+
+void SignalSoundTest::moduleInFolder_data()
+{
+    // What stands as the module in the folder: nothing (""), a text file ("text") or a link to a library.
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("why"); // the trace line's reason for silence, "" for none
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("built module") << BuiltModule() << QString() << BuiltModule();
+    QTest::newRow("none") << QString() << "signal sound: silent, no sound module zentrio-sound.so in"
+                          << QString();
+    QTest::newRow("not a library") << "text"
+                                   << "signal sound: silent, the sound module cannot be loaded:" << QString();
+    // A library that is loaded already, so nothing of it runs again.
+    QTest::newRow("no entry point") << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6"
+                                    << "zentrio-sound.so has no zn_play_signal_sound" << QString();
+}
+
+void SignalSoundTest::moduleInFolder()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, why);
+    QFETCH(QString, loaded);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("zentrio-sound.so");
+    if (module == "text") {
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a library\n") > 0);
+    } else if (!module.isEmpty()) {
+        QVERIFY2(QFile::link(module, path), qPrintable(module));
+    }
+
+    QProcess player;
+    player.start(QCoreApplication::applicationFilePath(), {kPlayWithModuleFolder, folder.path()});
+    QVERIFY(player.waitForFinished(30000));
+    const QString trace = QString::fromUtf8(player.readAllStandardError());
+    QCOMPARE(player.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(player.exitCode() == 0, qPrintable(trace));
+    QCOMPARE(QString::fromLocal8Bit(player.readAllStandardOutput()).trimmed(), loaded);
+    // Silence is told once, with the reason, however many sounds come.
+    QCOMPARE(trace.count("signal sound: silent,"), why.isEmpty() ? 0 : 1);
+    QVERIFY2(trace.contains(why), qPrintable(trace));
+}
 
 void SignalSoundTest::shippedSoundIsShortPcmWave()
 {
@@ -113,5 +210,13 @@ void SignalSoundTest::playingReturnsAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(Effects().isEmpty(), 5000);
 }
 
-QTEST_MAIN(SignalSoundTest)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == kPlayWithModuleFolder)
+        return PlayWithModuleFolder(QString::fromLocal8Bit(argv[2]));
+    SignalSoundTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "SignalSoundTest.moc"
