@@ -595,12 +595,19 @@ void TShell::StartAwayTracking()
     fAway->AddSource(std::make_unique<TScreenSaverIdleSource>());
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         fAway->AddSource(std::make_unique<TX11IdleSource>());
-    fAwayForm = new TAwayForm(fMainForm.get());
-    fAwayForm->SetConfig(fConfig.get());
-    connect(fAway.get(), &TAwayTracking::QuestionAsked, fAwayForm,
-            [this](const TAwayQuestion &question) { fAwayForm->Ask(question, fLocaleFormatSettings); });
-    connect(fAway.get(), &TAwayTracking::QuestionWithdrawn, fAwayForm, &QWidget::close);
-    connect(fAwayForm, &TAwayForm::Answered, fAway.get(), &TAwayTracking::Answer);
+    // The question's window is made the first time it is asked.
+    connect(fAway.get(), &TAwayTracking::QuestionAsked, this, [this](const TAwayQuestion &question) {
+        if (!fAwayForm) {
+            fAwayForm = new TAwayForm(fMainForm.get());
+            fAwayForm->SetConfig(fConfig.get());
+            connect(fAwayForm, &TAwayForm::Answered, fAway.get(), &TAwayTracking::Answer);
+        }
+        fAwayForm->Ask(question, fLocaleFormatSettings);
+    });
+    connect(fAway.get(), &TAwayTracking::QuestionWithdrawn, this, [this] {
+        if (fAwayForm)
+            fAwayForm->close();
+    });
     fAway->ApplySetting();
 }
 

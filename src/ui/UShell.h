@@ -83,6 +83,7 @@ public:
     TWatchers *Watchers() const { return fWatchers.get(); }
     // The question after a time away; null until time tracking started (today's list and its clock exist).
     TAwayTracking *AwayTracking() const { return fAway.get(); }
+    // The window of the question after a time away; null until the question was first asked.
     TAwayForm *AwayForm() const;
     const TFormatSettings &LocaleFormatSettings() const { return fLocaleFormatSettings; }
     // The display formats the windows use from now on (start-up takes them from the language's locale).
