@@ -203,11 +203,12 @@ private:
                 properties.insert(QStringLiteral("type"), QStringLiteral("separator"));
             else
                 properties.insert(QStringLiteral("label"), TDBusMenu::Label(action->text()));
-            // Only what differs from the format's defaults (enabled, visible).
-            if (!action->isEnabled())
-                properties.insert(QStringLiteral("enabled"), false);
+            // Only what differs from the format's defaults (enabled, visible). Qt counts a hidden action as
+            // disabled too; the panel is told only that it is hidden.
             if (!action->isVisible())
                 properties.insert(QStringLiteral("visible"), false);
+            else if (!action->isEnabled())
+                properties.insert(QStringLiteral("enabled"), false);
             if (action->isCheckable()) {
                 properties.insert(QStringLiteral("toggle-type"),
                                   action->actionGroup() && action->actionGroup()->isExclusive()
