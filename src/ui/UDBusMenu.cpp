@@ -171,7 +171,7 @@ public slots:
         emit menu->aboutToShow();
         // Whatever aboutToShow changed is published now, so that the panel fetches it before it draws.
         if (fMenu->fChangePending)
-            fMenu->Changed();
+            fMenu->PublishChange();
         return fMenu->fRevision != before;
     }
 
@@ -330,7 +330,7 @@ bool TDBusMenu::eventFilter(QObject *Watched, QEvent *Event)
             // One update for a burst of changes (a menu being filled sends one event per action).
             QTimer::singleShot(0, this, [this] {
                 if (fChangePending)
-                    Changed();
+                    PublishChange();
             });
         }
         break;
@@ -340,7 +340,7 @@ bool TDBusMenu::eventFilter(QObject *Watched, QEvent *Event)
     return QObject::eventFilter(Watched, Event);
 }
 
-void TDBusMenu::Changed()
+void TDBusMenu::PublishChange()
 {
     fChangePending = false;
     ++fRevision;

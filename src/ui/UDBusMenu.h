@@ -38,7 +38,7 @@ private:
     QMenu *MenuOf(int Id) const;
     void Watch(QMenu *Menu);
     bool eventFilter(QObject *Watched, QEvent *Event) override;
-    void Changed();
+    void PublishChange();
 
     QPointer<QMenu> fMenu;
     QDBusConnection fBus;

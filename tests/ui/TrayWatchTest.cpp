@@ -101,6 +101,8 @@ private slots:
         const QString menu =
             BusProperty(watcherBus, item, itemPath, itemInterface, "Menu").value<QDBusObjectPath>().path();
         QVERIFY2(!menu.isEmpty() && menu != "/NO_DBUSMENU", qPrintable(menu));
+        // The quiet look: a left click opens the menu, which the panel opens itself.
+        QCOMPARE(BusProperty(watcherBus, item, itemPath, itemInterface, "ItemIsMenu").toBool(), true);
 
         // Nothing more is said: one notice at the start, one docking.
         QTest::qWait(3000);
