@@ -109,13 +109,14 @@ public:
     QString TextDirection() const
     {
         return QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("rtl")
-                                                                      : QStringLiteral("ltr");
+                                                                     : QStringLiteral("ltr");
     }
     QString Status() const { return QStringLiteral("normal"); }
     QStringList IconThemePath() const { return {}; }
 
 public slots:
-    uint GetLayout(int ParentId, int RecursionDepth, const QStringList &PropertyNames, TDBusMenuLayout &Layout)
+    uint GetLayout(int ParentId, int RecursionDepth, const QStringList &PropertyNames,
+                   TDBusMenuLayout &Layout)
     {
         Layout = Item(ParentId, RecursionDepth, PropertyNames);
         return fMenu->fRevision;

@@ -151,8 +151,8 @@ TStatusNotifierItem::TStatusNotifierItem(QDBusConnection Bus, const QString &Id,
                                          QMenu *Menu, QObject *parent)
     : QObject(parent), fBus(std::move(Bus)), fConnectionName(fBus.name()),
       fAdaptor(new TStatusNotifierItemAdaptor(this)), fMenu(new TDBusMenu(Menu, fBus, MenuPath, this)),
-      fWatcherWatch(new QDBusServiceWatcher(WatcherService, fBus, QDBusServiceWatcher::WatchForRegistration,
-                                            this)),
+      fWatcherWatch(
+          new QDBusServiceWatcher(WatcherService, fBus, QDBusServiceWatcher::WatchForRegistration, this)),
       fId(Id), fTitle(Title)
 {
     qDBusRegisterMetaType<TSniPicture>();
@@ -162,10 +162,7 @@ TStatusNotifierItem::TStatusNotifierItem(QDBusConnection Bus, const QString &Id,
                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
                             QDBusConnection::ExportAllProperties);
     // A panel that starts again brings a new watcher, which knows no items.
-    connect(fWatcherWatch, &QDBusServiceWatcher::serviceRegistered, this, [this] {
-        fRegistered = false;
-        Register();
-    });
+    connect(fWatcherWatch, &QDBusServiceWatcher::serviceRegistered, this, &TStatusNotifierItem::Register);
 }
 
 TStatusNotifierItem::~TStatusNotifierItem()
@@ -213,8 +210,8 @@ void TStatusNotifierItem::NotifyProperty(const QString &Property)
 {
     QDBusMessage changed = QDBusMessage::createSignal(
         ItemPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
-    changed.setArguments({ItemInterface, QVariantMap{{Property, fAdaptor->property(Property.toLatin1())}},
-                          QStringList()});
+    changed.setArguments(
+        {ItemInterface, QVariantMap{{Property, fAdaptor->property(Property.toLatin1())}}, QStringList()});
     fBus.send(changed);
 }
 
@@ -264,9 +261,7 @@ void TStatusNotifierItem::Register()
             qCInfo(lcTrace).noquote() << "tray item not registered:" << pending->error().message();
             return;
         }
-        fRegistered = true;
         qCInfo(lcTrace).noquote() << "tray item registered:" << fServiceName;
-        emit Registered();
     });
 }
 

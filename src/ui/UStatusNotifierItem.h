@@ -44,19 +44,11 @@ public:
     void SetVisible(bool Visible);
     void SetItemIsMenu(bool ItemIsMenu);
 
-    // The bus name the item registered under (org.kde.StatusNotifierItem-<pid>-<n>), empty before.
-    QString ServiceName() const { return fServiceName; }
-    bool RegisteredWithWatcher() const { return fRegistered; }
-    bool ItemIsMenu() const { return fItemIsMenu; }
-    QDBusConnection Bus() const { return fBus; }
-
 signals:
     // A left click (Activate) and a request for the menu (ContextMenu) at the screen point the panel gave,
     // (0, 0) when it gave none.
     void Activated(QPoint At);
     void ContextMenuRequested(QPoint At);
-    // The watcher took the item (again, after a restart of the panel).
-    void Registered();
 
 private:
     friend class TStatusNotifierItemAdaptor;
@@ -77,6 +69,5 @@ private:
     QString fServiceName;
     bool fVisible = false;
     bool fNameAsked = false;
-    bool fRegistered = false;
     bool fItemIsMenu = false;
 };

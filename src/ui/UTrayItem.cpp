@@ -76,11 +76,12 @@ void TTrayItem::Choose(TBackEnd BackEnd)
         fQtIcon->setIcon(fIcon);
         fQtIcon->setToolTip(fToolTip);
         fQtIcon->setContextMenu(fMenu);
-        connect(fQtIcon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            // The context menu is Qt's to open; a double or middle click means nothing here.
-            if (reason == QSystemTrayIcon::Trigger)
-                emit Activated();
-        });
+        connect(fQtIcon.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    // The context menu is Qt's to open; a double or middle click means nothing here.
+                    if (reason == QSystemTrayIcon::Trigger)
+                        emit Activated();
+                });
         connect(fQtIcon.get(), &QSystemTrayIcon::messageClicked, this, &TTrayItem::MessageClicked);
         fQtIcon->setVisible(fVisible);
     }

@@ -6,6 +6,7 @@
 
 #include "BusClient.h"
 #include "FakeStatusNotifierWatcher.h"
+#include "UBalloonTip.h"
 #include "UDBusMenu.h"
 #include "UStatusNotifierItem.h"
 #include "UTrayIcon.h"
@@ -170,6 +171,28 @@ private slots:
         QCOMPARE(Property("ItemIsMenu").toBool(), true);
     }
 
+    // No notification service on the bus: the notice is a balloon pointing where the panel was clicked, and a
+    // click on it is the balloon's click.
+    void noticeWithoutServiceIsABalloonByTheIcon()
+    {
+        QSignalSpy shown(fTray.get(), &TTrayIcon::BalloonShown);
+        QSignalSpy clicked(fTray.get(), &TTrayIcon::BalloonClicked);
+        fTray->ShowNotice({"Zentrio", "3 new events", TNoticeUrgency::Normal, true});
+        QVERIFY(shown.wait(3000));
+        TBalloonTip *balloon = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *tip = qobject_cast<TBalloonTip *>(widget); tip && tip->isVisible())
+                balloon = tip;
+        }
+        QVERIFY(balloon);
+        QCOMPARE(balloon->Prompt, QStringList({"3 new events"}));
+        QVERIFY2(balloon->geometry().adjusted(-20, -20, 20, 20).contains(fTray->Item()->Position()),
+                 qPrintable(QString("%1,%2").arg(balloon->x()).arg(balloon->y())));
+        QTest::mouseClick(balloon, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(clicked.size(), 1);
+        QVERIFY(!balloon->isVisible());
+    }
+
     void menuListsTheCommandsAsTheyAre()
     {
         const QStringList connected = {"velko Notifier (disabled)",
@@ -232,7 +255,8 @@ private slots:
         // Before the panel shows the menu, the program brings it up to date; the panel is told to fetch it.
         fTray->SetCheckConnectionVisible(false);
         QTest::qWait(0);
-        connect(fTray.get(), &TTrayIcon::MenuAboutToShow, this, [this] { fTray->SetCheckConnectionVisible(true); });
+        connect(fTray.get(), &TTrayIcon::MenuAboutToShow, this,
+                [this] { fTray->SetCheckConnectionVisible(true); });
         QSignalSpy aboutToShow(fTray.get(), &TTrayIcon::MenuAboutToShow);
         const QDBusMessage reply = Call(fService, "/MenuBar", MenuInterface, "AboutToShow", {0});
         QCOMPARE(aboutToShow.size(), 1);
@@ -248,10 +272,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("label");
-        QTest::newRow("mnemonic") << "&Today" << "_Today";
-        QTest::newRow("ampersand") << "Log && list" << "Log & list";
-        QTest::newRow("underscore") << "new_task" << "new__task";
-        QTest::newRow("plain") << "Exit" << "Exit";
+        QTest::newRow("mnemonic") << "&Today"
+                                  << "_Today";
+        QTest::newRow("ampersand") << "Log && list"
+                                   << "Log & list";
+        QTest::newRow("underscore") << "new_task"
+                                    << "new__task";
+        QTest::newRow("plain") << "Exit"
+                               << "Exit";
     }
     void mnemonicsAsThePanelWritesThem()
     {
@@ -292,8 +320,8 @@ signals:
     void LayoutUpdated(uint Revision, int Parent);
 
 private:
-    QDBusMessage Call(const QString &service, const QString &path, const QString &interface, const QString &method,
-                      const QVariantList &arguments)
+    QDBusMessage Call(const QString &service, const QString &path, const QString &interface,
+                      const QString &method, const QVariantList &arguments)
     {
         QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
         call.setArguments(arguments);

@@ -28,10 +28,11 @@ void FakeStatusNotifierWatcher::RegisterStatusNotifierItem(const QString &servic
     emit StatusNotifierItemRegistered(service);
 }
 
-QVariant BusProperty(QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
-                     const QString &name)
+QVariant BusProperty(QDBusConnection &bus, const QString &service, const QString &path,
+                     const QString &interface, const QString &name)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
     get.setArguments({interface, name});
     // Answers of objects in the test's own process need its events to run.
     const QDBusMessage reply = bus.call(get, QDBus::BlockWithGui, 5000);

@@ -47,8 +47,8 @@ signals:
 };
 
 // A property of an object of the program, as the bus hands it over; invalid when it did not answer.
-QVariant BusProperty(QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
-                     const QString &name);
+QVariant BusProperty(QDBusConnection &bus, const QString &service, const QString &path,
+                     const QString &interface, const QString &name);
 // The sizes of the pictures of an icon property, a(iiay).
 QList<QSize> PictureSizes(const QDBusArgument &argument);
 // The title of a tooltip property, (sa(iiay)ss): icon name, pictures, title, text.
