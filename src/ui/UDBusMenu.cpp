@@ -141,6 +141,8 @@ public slots:
 
     void Event(int Id, const QString &EventId, const QDBusVariant &, uint)
     {
+        if (Id == 0 && EventId == QLatin1String("opened"))
+            qCInfo(lcTrace) << "menu opened by the panel";
         if (EventId != QLatin1String("clicked"))
             return;
         QAction *action = fMenu->ActionOf(Id);
@@ -168,6 +170,7 @@ public slots:
         QMenu *menu = fMenu->MenuOf(Id);
         if (!menu)
             return false;
+        qCInfo(lcTrace) << "menu about to be shown by the panel";
         const uint before = fMenu->fRevision;
         emit menu->aboutToShow();
         // Whatever aboutToShow changed is published now, so that the panel fetches it before it draws.
