@@ -140,7 +140,14 @@ private slots:
         argument >> width >> height >> pixels;
         argument.endStructure();
         QCOMPARE(width, 16);
-        const QPoint at(8, 8);
+        // An opaque pixel whose colour channels differ, so that any other byte order shows.
+        QPoint at(-1, -1);
+        for (int i = 0; i < 16 * 16 && at.x() < 0; ++i) {
+            const QRgb pixel = image.pixel(i % 16, i / 16);
+            if (qAlpha(pixel) == 255 && qRed(pixel) != qBlue(pixel) && qRed(pixel) != qGreen(pixel))
+                at = QPoint(i % 16, i / 16);
+        }
+        QVERIFY(at.x() >= 0);
         const QRgb pixel = image.pixel(at);
         const auto *bytes = reinterpret_cast<const uchar *>(pixels.constData()) + (at.y() * 16 + at.x()) * 4;
         QCOMPARE(QList<int>({bytes[0], bytes[1], bytes[2], bytes[3]}),
