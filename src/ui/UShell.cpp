@@ -671,7 +671,8 @@ void TShell::SetSystrayData()
 
 void TShell::ApplyTrayLook()
 {
-    fTray->SetLook(fSystray.Picture(), fSystray.Hint, fSystray.Animated());
+    fTray->SetLook(fSystray.Picture(), fSystray.Hint, fSystray.Animated(),
+                   fSystray.ClickOpensMenu(fConfig && fConfig->SystraySingleClick()));
     fTray->SetCheckConnectionVisible(fSystray.CheckConnectionVisible());
     qCInfo(lcTrace).noquote() << "tray:" << StateName(fSystray.SystrayState) << "|" << fSystray.Hint;
 }

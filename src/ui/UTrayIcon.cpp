@@ -2,6 +2,7 @@
 
 #include "UOwnerDraw.h"
 #include "UTrace.h"
+#include "UTrayItem.h"
 #include "UTrayMenu.h"
 #include "UTrayWatch.h"
 
@@ -66,11 +67,6 @@ const char *TrayPictureName(TTrayPicture picture)
         return "alert2";
     }
     return "default";
-}
-
-QSystemTrayIcon::MessageIcon BalloonIcon(TNoticeUrgency urgency)
-{
-    return urgency == TNoticeUrgency::Critical ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information;
 }
 
 } // namespace
@@ -147,45 +143,46 @@ QAction *TTrayIcon::Action(TTrayCommand Command) const
     return nullptr;
 }
 
-void TTrayIcon::CreateIcon()
+QSystemTrayIcon *TTrayIcon::Icon() const
 {
-    fIcon = std::make_unique<QSystemTrayIcon>();
-    fIcon->setToolTip(fHint);
-    fIcon->setIcon(TrayPicture(fPicture));
-    fIcon->setContextMenu(fMenu.get());
-    connect(fIcon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            emit Clicked();
-    });
-    connect(fIcon.get(), &QSystemTrayIcon::messageClicked, this, &TTrayIcon::BalloonClicked);
+    return fItem ? fItem->QtIcon() : nullptr;
 }
 
 void TTrayIcon::Dock()
 {
-    if (fIcon)
+    if (fItem)
         return;
-    CreateIcon();
+    fItem = std::make_unique<TTrayItem>(QStringLiteral("ZentrioNotifier"), QStringLiteral("Zentrio Notifier"),
+                                        fMenu.get());
+    fItem->SetToolTip(fHint);
+    fItem->SetIcon(TrayPicture(fPicture));
+    fItem->SetMenuOnClick(fMenuOnClick);
+    connect(fItem.get(), &TTrayItem::Activated, this, &TTrayIcon::Clicked);
+    connect(fItem.get(), &TTrayItem::MessageClicked, this, &TTrayIcon::BalloonClicked);
     if (!fShown)
         return; // start-up shows it
-    fIcon->setVisible(true);
+    fItem->SetVisible(true);
     emit DockedLate();
 }
 
 bool TTrayIcon::Show()
 {
     fShown = true;
-    if (fIcon)
-        fIcon->setVisible(true);
-    // Without an icon Qt is not asked: its answer would hold for the whole run (see the constructor).
-    return fIcon && QSystemTrayIcon::isSystemTrayAvailable();
+    if (fItem)
+        fItem->SetVisible(true);
+    // Without an item Qt is not asked: its answer would hold for the whole run (see the constructor).
+    return fItem && fItem->TrayAvailable();
 }
 
-void TTrayIcon::SetLook(TTrayPicture Picture, const QString &Hint, bool Animated)
+void TTrayIcon::SetLook(TTrayPicture Picture, const QString &Hint, bool Animated, bool MenuOnClick)
 {
     fHint = Hint;
+    fMenuOnClick = MenuOnClick;
     SetPicture(Picture);
-    if (fIcon)
-        fIcon->setToolTip(Hint);
+    if (fItem) {
+        fItem->SetToolTip(Hint);
+        fItem->SetMenuOnClick(MenuOnClick);
+    }
     if (Animated)
         fAnimateTimer->start();
     else
@@ -195,8 +192,8 @@ void TTrayIcon::SetLook(TTrayPicture Picture, const QString &Hint, bool Animated
 void TTrayIcon::SetPicture(TTrayPicture Picture)
 {
     fPicture = Picture;
-    if (fIcon)
-        fIcon->setIcon(TrayPicture(Picture));
+    if (fItem)
+        fItem->SetIcon(TrayPicture(Picture));
 }
 
 void TTrayIcon::SetCheckConnectionVisible(bool Visible)
@@ -214,13 +211,16 @@ void TTrayIcon::ShowNotice(const TNotice &Notice)
 {
     fNotices->Show(Notice, [this, Notice] {
         qCInfo(lcTrace).noquote() << "tray balloon:" << Notice.Title << "|" << Notice.Text;
-        if (fIcon)
-            fIcon->showMessage(Notice.Title, Notice.Text, BalloonIcon(Notice.Urgency));
+        if (fItem)
+            fItem->ShowMessage(Notice.Title, Notice.Text, Notice.Urgency == TNoticeUrgency::Critical);
         emit BalloonShown(Notice.Title, Notice.Text);
     });
 }
 
 void TTrayIcon::PopupMenu()
 {
-    PopupTrayMenu(*fMenu, fIcon.get());
+    if (fItem)
+        fItem->PopupMenu();
+    else
+        PopupTrayMenu(*fMenu, QPoint());
 }

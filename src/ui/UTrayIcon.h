@@ -18,6 +18,7 @@ class QAction;
 class QMenu;
 class QTimer;
 class QWidget;
+class TTrayItem;
 class TTrayWatch;
 
 // The menu's commands.
@@ -32,8 +33,9 @@ public:
     // The icon of a tray picture, at the sizes panels draw (16 to 48 pixels).
     static QIcon TrayPicture(TTrayPicture Picture);
 
-    // What the icon shows: picture, tooltip, and whether it blinks (a tick every 500 ms, see AnimationTick).
-    void SetLook(TTrayPicture Picture, const QString &Hint, bool Animated);
+    // What the icon shows: picture, tooltip, whether it blinks (a tick every 500 ms, see AnimationTick), and
+    // whether a left click opens the menu (a panel that draws the menu itself then opens it).
+    void SetLook(TTrayPicture Picture, const QString &Hint, bool Animated, bool MenuOnClick);
     void SetPicture(TTrayPicture Picture);
     // "Check connection" and the separator under it are offered only while disconnected; the command is
     // disabled while its check runs.
@@ -48,7 +50,9 @@ public:
 
     // Null while the desktop has no tray yet where one may still come (X11, Wayland: see UTrayWatch.h); made
     // with the menu, icon, tooltip and visibility of the moment when the tray appears.
-    QSystemTrayIcon *Icon() const { return fIcon.get(); }
+    TTrayItem *Item() const { return fItem.get(); }
+    // Qt's icon where the item uses it (no StatusNotifierWatcher on the session bus), else null.
+    QSystemTrayIcon *Icon() const;
     QMenu *Menu() const { return fMenu.get(); }
     QAction *Action(TTrayCommand Command) const;
     QAction *LogoRow() const { return fLogoRow; }
@@ -70,7 +74,6 @@ signals:
 
 private:
     void CreateMenu();
-    void CreateIcon();
     // The tray is there (from the start, or it came later): the icon is made, and shown when start-up has
     // shown it already.
     void Dock();
@@ -79,11 +82,12 @@ private:
     QAction *fLogoRow = nullptr;
     QAction *fCheckConnectionSeparator = nullptr;
     QList<QPair<TTrayCommand, QAction *>> fActions;
-    std::unique_ptr<QSystemTrayIcon> fIcon; // after the menu: it goes first
+    std::unique_ptr<TTrayItem> fItem; // after the menu: it goes first
     QTimer *fAnimateTimer;
     TTrayWatch *fTrayWatch = nullptr;
     TDesktopNotices *fNotices;
     TTrayPicture fPicture = TTrayPicture::DefaultICO;
     QString fHint = QStringLiteral("Zentrio Notifier");
+    bool fMenuOnClick = true;
     bool fShown = false; // start-up has shown the icon, or would have without a tray
 };

@@ -2,6 +2,7 @@
 // no tray at first, so the icons asked for wait; they are made, in the order asked, once a desktop tray
 // service with a host or an X11 tray comes, and not for a window that is gone by then.
 
+#include "FakeStatusNotifierWatcher.h"
 #include "UTrayWatch.h"
 
 #include <QApplication>
@@ -35,18 +36,6 @@ QStringList FirstLines(const QString &command, int count)
     pclose(out);
     return lines;
 }
-
-// The desktop's tray service; whether a host (a panel showing the items) is registered is up to the test.
-class FakeStatusNotifierWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ IsStatusNotifierHostRegistered)
-public:
-    bool IsStatusNotifierHostRegistered() const { return Host; }
-    bool Host = false;
-public slots:
-    void RegisterStatusNotifierItem(const QString &) {}
-};
 
 } // namespace
 
@@ -89,10 +78,7 @@ private slots:
         Window owner = 0;
         if (tray.startsWith("bus")) {
             watcher.Host = tray == "bus";
-            QVERIFY(
-                bus.registerObject("/StatusNotifierWatcher", &watcher,
-                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-            QVERIFY(bus.registerService("org.kde.StatusNotifierWatcher"));
+            QVERIFY(watcher.Start(bus));
             if (!watcher.Host) {
                 QTest::qWait(3000); // a poll or more: a service without a host shows nothing
                 QVERIFY(made.isEmpty());
@@ -116,8 +102,7 @@ private slots:
             XDestroyWindow(display, owner);
             XFlush(display);
         }
-        bus.unregisterService("org.kde.StatusNotifierWatcher");
-        bus.unregisterObject("/StatusNotifierWatcher");
+        watcher.Stop(bus);
         QDBusConnection::disconnectFromBus("tray-ready-test");
     }
 };

@@ -4,6 +4,7 @@
 // say again that there is no notification area.
 
 #include "FakeService.h"
+#include "FakeStatusNotifierWatcher.h"
 #include "HelperProcess.h"
 #include "ShellTestSupport.h"
 
@@ -17,89 +18,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-
-// The desktop's tray service as far as an item sees it: a host is there, and items register.
-class FakeStatusNotifierWatcher : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ IsStatusNotifierHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ ProtocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ RegisteredStatusNotifierItems)
-public:
-    bool IsStatusNotifierHostRegistered() const { return true; }
-    int ProtocolVersion() const { return 0; }
-    QStringList RegisteredStatusNotifierItems() const { return Items; }
-
-    QStringList Items; // as registered: a bus name, or an object path of the sender
-    QStringList Senders;
-
-public slots:
-    void RegisterStatusNotifierItem(const QString &service)
-    {
-        Items.append(service);
-        Senders.append(message().service());
-        emit StatusNotifierItemRegistered(service);
-    }
-    void RegisterStatusNotifierHost(const QString &) {}
-
-signals:
-    void StatusNotifierItemRegistered(const QString &service);
-    void StatusNotifierItemUnregistered(const QString &service);
-    void StatusNotifierHostRegistered();
-};
-
-// A property of an object of the program, as the bus hands it over.
-QVariant Property(QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
-                  const QString &name)
-{
-    QDBusMessage get =
-        QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
-    get.setArguments({interface, name});
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return reply.arguments().constFirst().value<QDBusVariant>().variant();
-}
-
-// The pictures of an icon property, a(iiay): their sizes.
-QList<QSize> ReadPictures(const QDBusArgument &argument)
-{
-    QList<QSize> sizes;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        int width = 0;
-        int height = 0;
-        QByteArray pixels;
-        argument.beginStructure();
-        argument >> width >> height >> pixels;
-        argument.endStructure();
-        if (!pixels.isEmpty())
-            sizes.append(QSize(width, height));
-    }
-    argument.endArray();
-    return sizes;
-}
-
-// The title of a tooltip property, (sa(iiay)ss): icon name, pictures, title, text.
-QString TooltipTitle(const QVariant &value)
-{
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    QString icon;
-    QString title;
-    QString text;
-    argument.beginStructure();
-    argument >> icon;
-    ReadPictures(argument);
-    argument >> title >> text;
-    argument.endStructure();
-    return title;
-}
-
-} // namespace
 
 class TrayWatchTest : public QObject {
     Q_OBJECT
@@ -156,11 +74,7 @@ private slots:
         QDBusConnection watcherBus = QDBusConnection::connectToBus(address, "fake-status-notifier-watcher");
         QVERIFY2(watcherBus.isConnected(), qPrintable(watcherBus.lastError().message()));
         FakeStatusNotifierWatcher watcher;
-        QVERIFY(watcherBus.registerObject("/StatusNotifierWatcher", &watcher,
-                                          QDBusConnection::ExportAllSlots |
-                                              QDBusConnection::ExportAllSignals |
-                                              QDBusConnection::ExportAllProperties));
-        QVERIFY(watcherBus.registerService(WatcherService));
+        QVERIFY(watcher.Start(watcherBus));
 
         // The program sees the tray come and makes its icon; nothing more is said.
         QTRY_VERIFY_WITH_TIMEOUT(read().contains("tray icon docked"), 10000);
@@ -178,15 +92,17 @@ private slots:
         const QString itemPath =
             watcher.Items.first().startsWith('/') ? watcher.Items.first() : "/StatusNotifierItem";
         const QString itemInterface = "org.kde.StatusNotifierItem";
-        QCOMPARE(TooltipTitle(Property(watcherBus, item, itemPath, itemInterface, "ToolTip")), hint);
-        const QList<QSize> pictures = ReadPictures(
-            Property(watcherBus, item, itemPath, itemInterface, "IconPixmap").value<QDBusArgument>());
+        QCOMPARE(ToolTipTitle(BusProperty(watcherBus, item, itemPath, itemInterface, "ToolTip")), hint);
+        const QList<QSize> pictures = PictureSizes(
+            BusProperty(watcherBus, item, itemPath, itemInterface, "IconPixmap").value<QDBusArgument>());
         // Drawn at each size a panel may draw it at, none scaled up from a smaller one.
         for (const int size : {16, 22, 24, 32, 48})
             QVERIFY2(pictures.contains(QSize(size, size)), qPrintable(QString::number(size)));
         const QString menu =
-            Property(watcherBus, item, itemPath, itemInterface, "Menu").value<QDBusObjectPath>().path();
+            BusProperty(watcherBus, item, itemPath, itemInterface, "Menu").value<QDBusObjectPath>().path();
         QVERIFY2(!menu.isEmpty() && menu != "/NO_DBUSMENU", qPrintable(menu));
+        // The quiet look: a left click opens the menu, which the panel opens itself.
+        QCOMPARE(BusProperty(watcherBus, item, itemPath, itemInterface, "ItemIsMenu").toBool(), true);
 
         // Nothing more is said: one notice at the start, one docking.
         QTest::qWait(3000);
@@ -198,7 +114,7 @@ private slots:
 
         program.terminate();
         QVERIFY(program.waitForFinished(5000));
-        watcherBus.unregisterService(WatcherService);
+        watcher.Stop(watcherBus);
         QDBusConnection::disconnectFromBus("fake-status-notifier-watcher");
     }
 };

@@ -85,6 +85,11 @@ TTrayAction TSystrayLogic::Click(bool singleClick)
     return TTrayAction::None;
 }
 
+bool TSystrayLogic::ClickOpensMenu(bool singleClick) const
+{
+    return SystrayState == ssDefault || (SystrayState == ssGrayLogEvent && !singleClick);
+}
+
 TTrayAction TSystrayLogic::BalloonClick()
 {
     switch (SystrayState) {

@@ -41,6 +41,9 @@ public:
     void Animate();
 
     TTrayAction Click(bool singleClick);
+    // Whether Click would open the menu now, without changing anything: a panel that draws the menu itself
+    // is told so and opens it.
+    bool ClickOpensMenu(bool singleClick) const;
     TTrayAction BalloonClick();
 
     // "Check connection" and the separator under it are in the menu exactly while disconnected.

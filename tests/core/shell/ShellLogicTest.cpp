@@ -85,6 +85,8 @@ TEST(SystrayLogic, ClickAndBalloonTables)
     for (const auto &c : cases) {
         TSystrayLogic tray;
         tray.SetSystrayData(c.state);
+        // What a panel that draws the menu itself is told beforehand agrees with the click.
+        EXPECT_EQ(tray.ClickOpensMenu(c.single), c.click == TTrayAction::ShowMenu) << c.state << c.single;
         EXPECT_EQ(tray.Click(c.single), c.click) << c.state << c.single;
         EXPECT_EQ(tray.SystrayState, c.afterClick) << c.state << c.single;
         tray.SetSystrayData(c.state);
