@@ -142,8 +142,10 @@ TFileStamp StampOf(const QString &path)
     clock_gettime(CLOCK_REALTIME_COARSE, &now);
     struct stat info {};
     TFileStamp stamp;
-    if (stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (stat(QFile::encodeName(path).constData(), &info) != 0) {
+        stamp.Settled = true;
         return stamp;
+    }
     stamp.Exists = true;
     stamp.Folder = S_ISDIR(info.st_mode);
     stamp.Device = info.st_dev;
@@ -334,11 +336,8 @@ bool ParseInteger(const QString &text, int &value)
 TFileConfig::TFileConfig(const QString &iniFileName)
     : FFileName(iniFileName), FState(std::make_unique<TState>())
 {
-    const TFileStamp stamp = StampOf(FFileName);
-    if (const std::optional<QString> problem = FState->Text.Load(FFileName, stamp))
+    if (const std::optional<QString> problem = Read())
         FUnreadable.emplace(FFileName, *problem);
-    else if (stamp.Settled || !stamp.Exists)
-        FState->Stamp = stamp;
     FSections = FState->Text.SectionNames();
 }
 
@@ -357,16 +356,19 @@ bool TFileConfig::Refresh() const
 {
     if (FUnreadable)
         return true;
+    return (FState->Stamp && *FState->Stamp == StampOf(FFileName)) || !Read();
+}
+
+std::optional<QString> TFileConfig::Read() const
+{
     const TFileStamp stamp = StampOf(FFileName);
-    if (FState->Stamp && *FState->Stamp == stamp)
-        return true;
-    const bool readable = !FState->Text.Load(FFileName, stamp);
+    std::optional<QString> problem = FState->Text.Load(FFileName, stamp);
     // An unsettled stamp may hide an edit still to come in its tick: the next call reads once more.
-    if (readable && (stamp.Settled || !stamp.Exists))
+    if (!problem && stamp.Settled)
         FState->Stamp = stamp;
     else
         FState->Stamp.reset();
-    return readable;
+    return problem;
 }
 
 // The bytes of an unreadable file are never written over: they are moved aside first, and where they cannot
@@ -383,8 +385,8 @@ void TFileConfig::Save(const TIniText &text) const
     if (!WriteFileAtomically(FFileName, text.Bytes()))
         return;
     FState->Text = text;
-    // What was just written is known, even in the tick of the write: the replacement is a new inode, which
-    // only an edit in place within that tick and to the same size could pass unseen.
+    // What was just written is known, so its stamp is trusted even in the tick of the write: that spares a
+    // read after every set (see the header for the edit that could pass unseen).
     FState->Stamp = StampOf(FFileName);
 }
 

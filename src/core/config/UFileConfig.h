@@ -8,8 +8,9 @@
 // The file is parsed once and kept: a get looks at the file's identity, size and times (one stat, no open)
 // and reads it again only when they differ from what this object last read or wrote. Another program's
 // edit is seen at the next call whether it replaces the file or rewrites it in place, even to the same size
-// with the old modification time put back (the change time moves all the same). Not covered: an edit in
-// place to the same size within the few milliseconds of the clock tick of this object's own write.
+// with the old modification time put back (the change time moves all the same). Not covered: another
+// program's write in the instant between this object's own write and its look at the result, or one in place
+// and to the same size within the clock tick (a few milliseconds) of that write.
 //
 // Not safe across threads: the program reads and writes its settings on the window thread only.
 
@@ -74,6 +75,9 @@ private:
     // Brings the kept text up to the file as it is now (the lines held from an unreadable one stay as they
     // are); false when the file cannot be read.
     bool Refresh() const;
+    // Reads the file into the kept text; the reason when it cannot be read whole (only its readable lines
+    // are kept then).
+    std::optional<QString> Read() const;
     void Save(const TIniText &text) const;
 
     QString FFileName;
