@@ -349,6 +349,27 @@ TEST_F(FileConfigTest, AnotherProgramsEditIsSeenByTheNextCall)
     }
 }
 
+// Kept text must not stand in for a file that can no longer be read: writing it back would lose what the
+// file holds now. Once the file reads again, so does the object.
+TEST_F(FileConfigTest, AFileThatTurnsUnreadableIsNeitherServedNorWritten)
+{
+    WriteBytes(Path(), "[S]\r\nKey=1\r\n");
+    TFileConfig config(Path());
+    ASSERT_EQ(config.GetInteger("S", "Key", -1), 1);
+    const QByteArray unreadable = "[S]\r\nKey=2\r\nno setting here\r\n";
+    WriteBytes(Path(), unreadable);
+    EXPECT_EQ(config.GetInteger("S", "Key", -1), -1);
+    EXPECT_FALSE(config.KeyExists("S", "Key"));
+    config.SetInteger("S", "Key", 3);
+    config.Reload();
+    EXPECT_EQ(config.SectionCount(), 0);
+    EXPECT_EQ(ReadBytes(Path()), unreadable);
+    EXPECT_FALSE(config.Unreadable()); // that report is for the file as it was at the start
+
+    WriteBytes(Path(), "[S]\r\nKey=4\r\n");
+    EXPECT_EQ(config.GetInteger("S", "Key", -1), 4);
+}
+
 // Edits that follow one another faster than the clock of file times moves, each to the same size with the
 // old modification time put back: none can hide behind the one before.
 TEST_F(FileConfigTest, EditsInQuickSuccessionAreEachSeen)
