@@ -9,9 +9,11 @@ namespace {
 constexpr const char *kAnsiCodePage = "windows-1250";
 }
 
+// Opening a converter for the code page is costly next to converting one line, so each thread keeps one of
+// each kind. Stateless: no call leaves anything behind for the next one.
 QByteArray ToAnsi(const QString &text)
 {
-    QStringEncoder encoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
+    thread_local QStringEncoder encoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     // The converter marks a character the code page lacks with SUB; the system's profile functions write '?'.
     const QList<uint> codePoints = text.toUcs4();
@@ -25,7 +27,7 @@ QByteArray ToAnsi(const QString &text)
 
 QString FromAnsi(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder decoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 

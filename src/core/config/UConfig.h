@@ -1,6 +1,6 @@
 #pragma once
-// Every program setting as a typed property over the settings file: a getter reads the file, a setter
-// writes it at once. All keys live in the section "velkoNotifier". The object itself holds no settings, so
+// Every program setting as a typed property over the settings file: a getter sees the file as it is now, a
+// setter writes it at once. All keys live in the section "velkoNotifier". The settings live in the file, so
 // getters are const even though reading a missing Boolean, integer or string key adds it to the file.
 
 #include "UFileConfig.h"

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 bool IsBlank(QChar c)
@@ -38,40 +40,54 @@ bool SameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool ParseSection(const QByteArray &line, QString &name)
-{
-    const QString text = TrimBlanks(FromAnsi(line));
-    const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
-    if (!text.startsWith(QLatin1Char('[')) || close < 1)
-        return false;
-    name = TrimBlanks(text.mid(1, close - 1));
-    return true;
-}
+// One line of the file: its bytes, written back as they are unless the line is edited, and what the reader
+// takes it for, decoded once when the file is read.
+struct TIniLine {
+    enum TKind {
+        lkOther, // no line the reader takes for anything
+        lkNote,  // blank or a comment
+        lkSection,
+        lkKey, // "key=value"; comment lines (;) and lines without '=' hold no key
+    };
+    QByteArray Raw;
+    TKind Kind = lkOther;
+    QString Name; // of the section or the key
+    QString Value;
+};
 
-// A key line is "key=value"; comment lines (;) and lines without '=' hold no key.
-bool ParseKey(const QByteArray &line, QString &key, QString &value)
+TIniLine ParseLine(const QByteArray &raw)
 {
-    const QString text = FromAnsi(line);
+    TIniLine line;
+    line.Raw = raw;
+    const QString text = TrimBlanks(FromAnsi(raw));
+    if (text.isEmpty() || text.startsWith(QLatin1Char(';'))) {
+        line.Kind = TIniLine::lkNote;
+        return line;
+    }
+    const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
+    if (text.startsWith(QLatin1Char('[')) && close >= 1) {
+        line.Kind = TIniLine::lkSection;
+        line.Name = TrimBlanks(text.mid(1, close - 1));
+        return line;
+    }
     const qsizetype equals = text.indexOf(QLatin1Char('='));
     if (equals < 0)
-        return false;
-    key = TrimBlanks(text.left(equals));
-    if (key.isEmpty() || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('[')))
-        return false;
-    value = Unquote(TrimBlanks(text.mid(equals + 1)));
-    return true;
+        return line;
+    const QString key = TrimBlanks(text.left(equals));
+    if (key.isEmpty() || key.startsWith(QLatin1Char('[')))
+        return line;
+    line.Kind = TIniLine::lkKey;
+    line.Name = key;
+    line.Value = Unquote(TrimBlanks(text.mid(equals + 1)));
+    return line;
 }
 
 // A readable file has only lines the reader takes for what they are: blank, a comment, a section or a key,
 // and no NUL byte (no text file holds one). Any other line would be skipped without a word, so such a file
 // is likely not one a person or this program wrote, and it is kept rather than rewritten.
-bool IsIniLine(const QByteArray &line)
+bool IsIniLine(const TIniLine &line)
 {
-    QString name;
-    QString value;
-    const QString text = TrimBlanks(FromAnsi(line));
-    return !line.contains('\0') && (text.isEmpty() || text.startsWith(QLatin1Char(';')) ||
-                                    ParseSection(line, name) || ParseKey(line, name, value));
+    return line.Kind != TIniLine::lkOther && !line.Raw.contains('\0');
 }
 
 QString Tr(const char *text)
@@ -90,24 +106,73 @@ std::optional<QString> BadLinesReason(const QList<qsizetype> &badLines)
         .arg(badLines.size())
         .arg(badLines.first());
 }
+
+bool SameTime(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// One state of the file, told from another without reading it: a replacement (the way this program writes)
+// changes the inode, an edit in place the size or the times. The change time is set by the system on every
+// edit and cannot be put back by hand, as the modification time can.
+struct TFileStamp {
+    bool Exists = false; // a file that cannot be looked at reads as missing, as it always did
+    bool Folder = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    timespec Changed{};
+    // False when the file changed in the clock tick the stamp was taken in: file times come from a clock
+    // that moves in ticks of a few milliseconds, so a later edit in that tick could leave the same stamp.
+    bool Settled = false;
+
+    bool operator==(const TFileStamp &other) const
+    {
+        return Exists == other.Exists && Folder == other.Folder && Device == other.Device &&
+               Inode == other.Inode && Size == other.Size && SameTime(Modified, other.Modified) &&
+               SameTime(Changed, other.Changed);
+    }
+};
+
+TFileStamp StampOf(const QString &path)
+{
+    // The clock is read first: an edit after the look then gets a change time past the one seen.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    struct stat info {};
+    TFileStamp stamp;
+    if (stat(QFile::encodeName(path).constData(), &info) != 0) {
+        stamp.Settled = true;
+        return stamp;
+    }
+    stamp.Exists = true;
+    stamp.Folder = S_ISDIR(info.st_mode);
+    stamp.Device = info.st_dev;
+    stamp.Inode = info.st_ino;
+    stamp.Size = info.st_size;
+    stamp.Modified = info.st_mtim;
+    stamp.Changed = info.st_ctim;
+    stamp.Settled = info.st_ctim.tv_sec < now.tv_sec ||
+                    (info.st_ctim.tv_sec == now.tv_sec && info.st_ctim.tv_nsec < now.tv_nsec);
+    return stamp;
+}
 } // namespace
 
-// The file as raw lines, so that lines nobody edits are written back byte for byte.
-class TIniText {
+// The file as parsed lines, so that lines nobody edits are written back byte for byte.
+class TFileConfig::TIniText {
 public:
     TIniText() = default;
-    explicit TIniText(const QList<QByteArray> &lines) : fLines(lines) {}
 
-    // A missing file reads as empty. For a file that exists but cannot be read whole, the reason; only the
-    // lines that parse are kept from it.
-    std::optional<QString> Load(const QString &path);
-    bool Save(const QString &path) const;
-    const QList<QByteArray> &Lines() const { return fLines; }
+    // The file in the state of stamp, taken before it is read. For a file that exists but cannot be read
+    // whole, the reason; only the lines that parse are kept from it. A missing file reads as empty.
+    std::optional<QString> Load(const QString &path, const TFileStamp &stamp);
+    QByteArray Bytes() const;
 
     QStringList SectionNames() const;
     // The line of the key in the section, -1 when missing.
     qsizetype FindKey(const QString &section, const QString &key) const;
-    QString ValueAt(qsizetype line) const;
+    const QString &ValueAt(qsizetype line) const { return fLines.at(line).Value; }
     void Set(const QString &section, const QString &key, const QString &value);
     void RemoveLine(qsizetype line) { fLines.removeAt(line); }
 
@@ -115,17 +180,24 @@ private:
     qsizetype FindSection(const QString &section) const;
     qsizetype SectionEnd(qsizetype header) const;
 
-    QList<QByteArray> fLines;
+    QList<TIniLine> fLines;
 };
 
-std::optional<QString> TIniText::Load(const QString &path)
+struct TFileConfig::TState {
+    // The file as last read or written here, or the lines held from an unreadable one.
+    TIniText Text;
+    // The state of the file Text was read from or written to; none: read the file at the next call.
+    std::optional<TFileStamp> Stamp;
+};
+
+std::optional<QString> TFileConfig::TIniText::Load(const QString &path, const TFileStamp &stamp)
 {
     fLines.clear();
-    QFile file(path);
-    if (!file.exists())
+    if (!stamp.Exists)
         return std::nullopt;
-    if (QFileInfo(path).isDir())
+    if (stamp.Folder)
         return Tr(QT_TRANSLATE_NOOP("TFileConfig", "it is a folder"));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Tr(QT_TRANSLATE_NOOP("TFileConfig", "it cannot be opened: %1")).arg(file.errorString());
     const QByteArray bytes = file.readAll();
@@ -134,94 +206,81 @@ std::optional<QString> TIniText::Load(const QString &path)
     QList<qsizetype> badLines;
     const QList<QByteArray> lines = SplitRawLines(bytes);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (IsIniLine(lines.at(i)))
-            fLines.append(lines.at(i));
+        TIniLine line = ParseLine(lines.at(i));
+        if (IsIniLine(line))
+            fLines.append(std::move(line));
         else
             badLines.append(i + 1);
     }
     return BadLinesReason(badLines);
 }
 
-bool TIniText::Save(const QString &path) const
+QByteArray TFileConfig::TIniText::Bytes() const
 {
     QByteArray bytes;
-    for (const QByteArray &line : fLines)
-        bytes += line + "\r\n";
-    return WriteFileAtomically(path, bytes);
+    for (const TIniLine &line : fLines)
+        bytes += line.Raw + "\r\n";
+    return bytes;
 }
 
-QStringList TIniText::SectionNames() const
+QStringList TFileConfig::TIniText::SectionNames() const
 {
     QStringList names;
-    QString name;
-    for (const QByteArray &line : fLines)
-        if (ParseSection(line, name))
-            names.append(name);
+    for (const TIniLine &line : fLines)
+        if (line.Kind == TIniLine::lkSection)
+            names.append(line.Name);
     return names;
 }
 
-qsizetype TIniText::FindSection(const QString &section) const
+qsizetype TFileConfig::TIniText::FindSection(const QString &section) const
 {
-    QString name;
     for (qsizetype i = 0; i < fLines.size(); ++i)
-        if (ParseSection(fLines.at(i), name) && SameName(name, section))
+        if (fLines.at(i).Kind == TIniLine::lkSection && SameName(fLines.at(i).Name, section))
             return i;
     return -1;
 }
 
-qsizetype TIniText::SectionEnd(qsizetype header) const
+qsizetype TFileConfig::TIniText::SectionEnd(qsizetype header) const
 {
-    QString name;
     qsizetype end = header + 1;
-    while (end < fLines.size() && !ParseSection(fLines.at(end), name))
+    while (end < fLines.size() && fLines.at(end).Kind != TIniLine::lkSection)
         ++end;
     return end;
 }
 
-qsizetype TIniText::FindKey(const QString &section, const QString &key) const
+qsizetype TFileConfig::TIniText::FindKey(const QString &section, const QString &key) const
 {
     const qsizetype header = FindSection(section);
     if (header < 0)
         return -1;
-    QString name;
-    QString value;
     for (qsizetype i = header + 1, end = SectionEnd(header); i < end; ++i)
-        if (ParseKey(fLines.at(i), name, value) && SameName(name, key))
+        if (fLines.at(i).Kind == TIniLine::lkKey && SameName(fLines.at(i).Name, key))
             return i;
     return -1;
 }
 
-QString TIniText::ValueAt(qsizetype line) const
-{
-    QString key;
-    QString value;
-    ParseKey(fLines.at(line), key, value);
-    return value;
-}
-
 // A known key keeps its line and its spelling; a new key follows the last key line of its section, a new
 // section goes to the end of the file.
-void TIniText::Set(const QString &section, const QString &key, const QString &value)
+void TFileConfig::TIniText::Set(const QString &section, const QString &key, const QString &value)
 {
     const qsizetype header = FindSection(section);
     if (header < 0) {
-        fLines.append(ToAnsi(QLatin1Char('[') + section + QLatin1Char(']')));
-        fLines.append(ToAnsi(key + QLatin1Char('=') + value));
+        fLines.append(ParseLine(ToAnsi(QLatin1Char('[') + section + QLatin1Char(']'))));
+        fLines.append(ParseLine(ToAnsi(key + QLatin1Char('=') + value)));
         return;
     }
     qsizetype lastKey = header;
-    QString name;
-    QString oldValue;
     for (qsizetype i = header + 1, end = SectionEnd(header); i < end; ++i) {
-        if (!ParseKey(fLines.at(i), name, oldValue))
+        const TIniLine &line = fLines.at(i);
+        if (line.Kind != TIniLine::lkKey)
             continue;
-        if (SameName(name, key)) {
-            fLines[i] = ToAnsi(name + QLatin1Char('=') + value);
+        if (SameName(line.Name, key)) {
+            fLines[i] = ParseLine(ToAnsi(line.Name + QLatin1Char('=') + value));
             return;
         }
         lastKey = i;
     }
-    fLines.insert(lastKey + 1, ToAnsi(key + QLatin1Char('=') + value));
+    fLines.insert(lastKey + 1, ParseLine(ToAnsi(key + QLatin1Char('=') + value)));
 }
 
 namespace {
@@ -274,31 +333,42 @@ bool ParseInteger(const QString &text, int &value)
 }
 } // namespace
 
-TFileConfig::TFileConfig(const QString &iniFileName) : FFileName(iniFileName)
+TFileConfig::TFileConfig(const QString &iniFileName)
+    : FFileName(iniFileName), FState(std::make_unique<TState>())
 {
-    TIniText text;
-    if (const std::optional<QString> problem = text.Load(FFileName)) {
+    if (const std::optional<QString> problem = Read())
         FUnreadable.emplace(FFileName, *problem);
-        FHeldLines = text.Lines();
-    }
-    FSections = text.SectionNames();
+    FSections = FState->Text.SectionNames();
 }
+
+TFileConfig::~TFileConfig() = default;
+TFileConfig::TFileConfig(TFileConfig &&) noexcept = default;
+TFileConfig &TFileConfig::operator=(TFileConfig &&) noexcept = default;
 
 void TFileConfig::Reload()
 {
-    TIniText text;
-    FSections = Load(text) ? text.SectionNames() : QStringList();
+    FSections = Refresh() ? FState->Text.SectionNames() : QStringList();
 }
 
 // An unreadable file is read only once, at construction: a second look would see the same problem, or,
 // once the original is moved aside, only what this object wrote.
-bool TFileConfig::Load(TIniText &text) const
+bool TFileConfig::Refresh() const
 {
-    if (FUnreadable) {
-        text = TIniText(FHeldLines);
+    if (FUnreadable)
         return true;
-    }
-    return !text.Load(FFileName);
+    return (FState->Stamp && *FState->Stamp == StampOf(FFileName)) || !Read();
+}
+
+std::optional<QString> TFileConfig::Read() const
+{
+    const TFileStamp stamp = StampOf(FFileName);
+    std::optional<QString> problem = FState->Text.Load(FFileName, stamp);
+    // An unsettled stamp may hide an edit still to come in its tick: the next call reads once more.
+    if (!problem && stamp.Settled)
+        FState->Stamp = stamp;
+    else
+        FState->Stamp.reset();
+    return problem;
 }
 
 // The bytes of an unreadable file are never written over: they are moved aside first, and where they cannot
@@ -306,11 +376,18 @@ bool TFileConfig::Load(TIniText &text) const
 void TFileConfig::Save(const TIniText &text) const
 {
     if (FUnreadable) {
-        FHeldLines = text.Lines();
-        if (!FUnreadable->MakeWritable())
-            return;
+        FState->Text = text;
+        if (FUnreadable->MakeWritable())
+            WriteFileAtomically(FFileName, text.Bytes());
+        return;
     }
-    text.Save(FFileName);
+    // A failed write leaves the file, and so what is kept of it, as it was.
+    if (!WriteFileAtomically(FFileName, text.Bytes()))
+        return;
+    FState->Text = text;
+    // What was just written is known, so its stamp is trusted even in the tick of the write: that spares a
+    // read after every set (see the header for the edit that could pass unseen).
+    FState->Stamp = StampOf(FFileName);
 }
 
 int TFileConfig::SectionCount() const
@@ -325,22 +402,21 @@ QString TFileConfig::GetSections(int index) const
 
 bool TFileConfig::ReadValue(const QString &section, const QString &key, QString &value) const
 {
-    TIniText text;
-    if (!Load(text))
+    if (!Refresh())
         return false;
-    const qsizetype line = text.FindKey(section, key);
+    const qsizetype line = FState->Text.FindKey(section, key);
     if (line < 0)
         return false;
-    value = text.ValueAt(line);
+    value = FState->Text.ValueAt(line);
     return true;
 }
 
 // A file that became unreadable since construction is not written: that would lose every other setting.
 void TFileConfig::WriteValue(const QString &section, const QString &key, const QString &value) const
 {
-    TIniText text;
-    if (!Load(text))
+    if (!Refresh())
         return;
+    TIniText text = FState->Text;
     // A line break in a value would forge lines of its own.
     text.Set(section, key, ReplaceEnterToSpace(value));
     Save(text);
@@ -419,17 +495,16 @@ void TFileConfig::SetFloat(const QString &section, const QString &key, double va
 
 bool TFileConfig::KeyExists(const QString &section, const QString &key) const
 {
-    TIniText text;
-    return Load(text) && text.FindKey(section, key) >= 0;
+    return Refresh() && FState->Text.FindKey(section, key) >= 0;
 }
 
 // A hand-edited file may hold the key more than once: every line of it goes, or an older value would be read
 // in its place.
 void TFileConfig::DeleteKey(const QString &section, const QString &key)
 {
-    TIniText text;
-    if (!Load(text))
+    if (!Refresh())
         return;
+    TIniText text = FState->Text;
     qsizetype line = text.FindKey(section, key);
     if (line < 0)
         return;

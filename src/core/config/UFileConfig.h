@@ -1,9 +1,18 @@
 #pragma once
-// A typed store over one ini file that behaves like the Windows profile functions. Every get reads the
-// file and every set rewrites it before returning, so the file is always current and nothing needs saving.
-// Boolean, integer and string getters complete the file: reading a missing key writes its default.
+// A typed store over one ini file that behaves like the Windows profile functions. Every get sees the file
+// as it is now and every set rewrites it before returning, so the file is always current and nothing needs
+// saving. Boolean, integer and string getters complete the file: reading a missing key writes its default.
 // A file that exists but cannot be read whole is read once, at construction, and its bytes are never
 // written over (see Unreadable).
+//
+// The file is parsed once and kept: a get looks at the file's identity, size and times (one stat, no open)
+// and reads it again only when they differ from what this object last read or wrote. Another program's
+// edit is seen at the next call whether it replaces the file or rewrites it in place, even to the same size
+// with the old modification time put back (the change time moves all the same). Not covered: another
+// program's write in the instant between this object's own write and its look at the result, or one in place
+// and to the same size within the clock tick (a few milliseconds) of that write.
+//
+// Not safe across threads: the program reads and writes its settings on the window thread only.
 
 #include "UTypes.h"
 #include "UUnreadableFile.h"
@@ -13,14 +22,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
-
-class TIniText;
 
 class TFileConfig {
 public:
     // A missing file is created by the first write.
     explicit TFileConfig(const QString &iniFileName);
+    ~TFileConfig();
+    TFileConfig(TFileConfig &&) noexcept;
+    TFileConfig &operator=(TFileConfig &&) noexcept;
 
     // Reads the section names again.
     void Reload();
@@ -55,16 +66,24 @@ public:
     void DeleteKey(const QString &section, const QString &key);
 
 private:
+    struct TState;
+    class TIniText;
+
     // False when the key is missing (or the file cannot be read).
     bool ReadValue(const QString &section, const QString &key, QString &value) const;
     void WriteValue(const QString &section, const QString &key, const QString &value) const;
-    // The file as it is now, or the lines held from an unreadable one; false when the file cannot be read.
-    bool Load(TIniText &text) const;
+    // Brings the kept text up to the file as it is now (the lines held from an unreadable one stay as they
+    // are); false when the file cannot be read.
+    bool Refresh() const;
+    // Reads the file into the kept text; the reason when it cannot be read whole (only its readable lines
+    // are kept then).
+    std::optional<QString> Read() const;
     void Save(const TIniText &text) const;
 
     QString FFileName;
     QStringList FSections;
     // Getters write defaults, so a const call can change these too.
     mutable std::optional<TUnreadableFile> FUnreadable;
-    mutable QList<QByteArray> FHeldLines;
+    // The parsed file and the state of the file it was read from; changed by const calls too.
+    std::unique_ptr<TState> FState;
 };

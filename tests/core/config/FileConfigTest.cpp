@@ -5,11 +5,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <climits>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +39,78 @@ const QByteArray kHandWritten = "; kept as it is \x81\n"
 QStringList Entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// Counts the opens of one file as the system reports them, whoever opens it: what the object does, not
+// what it says it does. Writes by replacement open a temporary file of another name, not this one. Closes
+// are watched too: the system folds an event into the one before it when the two are alike.
+class FileOpens {
+public:
+    explicit FileOpens(const QString &path)
+        : fName(QFile::encodeName(QFileInfo(path).fileName())),
+          fNotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(inotify_add_watch(fNotify, QFile::encodeName(QFileInfo(path).path()).constData(),
+                                    IN_OPEN | IN_CLOSE),
+                  0);
+    }
+    ~FileOpens() { close(fNotify); }
+    FileOpens(const FileOpens &) = delete;
+    FileOpens &operator=(const FileOpens &) = delete;
+
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t size; (size = read(fNotify, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if ((event->mask & IN_OPEN) && event->len > 0 && fName == event->name)
+                    ++fCount;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return fCount;
+    }
+
+private:
+    QByteArray fName;
+    int fNotify;
+    int fCount = 0;
+};
+
+struct stat StatOf(const QString &path)
+{
+    struct stat info {};
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+// File times come from a clock that moves in ticks of a few milliseconds. Waits until the tick of the
+// file's last change is past, as for a file the user saved a moment ago.
+void WaitForTheNextTick(const QString &path)
+{
+    const timespec changed = StatOf(path).st_ctim;
+    for (int i = 0; i < 1000; ++i) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > changed.tv_sec || (now.tv_sec == changed.tv_sec && now.tv_nsec > changed.tv_nsec))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "the clock did not move past the file's change time";
+}
+
+void SetModified(const QString &path, const timespec &modified)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Another program's edit: new bytes in place, with the old modification time put back.
+void EditInPlaceKeepingTheTime(const QString &path, const QByteArray &bytes)
+{
+    const timespec modified = StatOf(path).st_mtim;
+    WriteBytes(path, bytes);
+    SetModified(path, modified);
 }
 
 class FileConfigTest : public ::testing::Test {
@@ -198,6 +277,110 @@ TEST_F(FileConfigTest, EveryCallSeesTheFileAsItIsNow)
     second.DeleteKey("s", "name");
     EXPECT_FALSE(first.KeyExists("S", "Name"));
     EXPECT_EQ(ReadBytes(Path()), QByteArray("[S]\r\n"));
+}
+
+// The file is read when it changed, not for every call: not for gets, not after this object's own writes.
+TEST_F(FileConfigTest, TheFileIsReadOncePerChange)
+{
+    WriteBytes(Path(), "[S]\r\nName=one\r\nCount=3\r\n");
+    WaitForTheNextTick(Path());
+    FileOpens opens(Path());
+    TFileConfig config(Path());
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(config.GetString("S", "Name", "-"), "one");
+        EXPECT_EQ(config.GetInteger("s", "count", 0), 3);
+        EXPECT_TRUE(config.KeyExists("S", "Name"));
+        EXPECT_DOUBLE_EQ(config.GetDate("S", "Missing", -1), -1);
+        config.Reload();
+    }
+    EXPECT_EQ(opens.Count(), 1);
+
+    config.SetString("S", "Name", "two");
+    EXPECT_EQ(config.GetInteger("S", "Added", 7), 7); // writes the default
+    config.DeleteKey("S", "Count");
+    EXPECT_EQ(config.GetString("S", "Name", "-"), "two");
+    EXPECT_FALSE(config.KeyExists("S", "Count"));
+    EXPECT_EQ(opens.Count(), 1);
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("[S]\r\nName=two\r\nAdded=7\r\n"));
+}
+
+// Each edit is seen by the next call and costs one read; the calls after it read nothing.
+TEST_F(FileConfigTest, AnotherProgramsEditIsSeenByTheNextCall)
+{
+    const QString replacement = Path(QStringLiteral("replacement.ini"));
+    const struct {
+        const char *name;
+        std::function<void()> edit;
+        const char *value; // what [S] Name reads after it; none when the file is gone
+        int reads;         // of the file, for the edit
+    } steps[] = {
+        {"in place, the same size, the old modification time",
+         [&] { EditInPlaceKeepingTheTime(Path(), "[S]\r\nName=new\r\n"); }, "new", 1},
+        {"replaced, as an editor saves, by a copy with the old modification time",
+         [&] {
+             WriteBytes(replacement, "[S]\r\nName=rep\r\n");
+             SetModified(replacement, StatOf(Path()).st_mtim);
+             ASSERT_EQ(
+                 rename(QFile::encodeName(replacement).constData(), QFile::encodeName(Path()).constData()),
+                 0);
+         },
+         "rep", 1},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(Path())); }, nullptr, 0},
+        {"made again", [&] { WriteBytes(Path(), "[S]\r\nName=again\r\n"); }, "again", 1},
+    };
+    WriteBytes(Path(), "[S]\r\nName=old\r\n");
+    WaitForTheNextTick(Path());
+    TFileConfig config(Path());
+    EXPECT_EQ(config.GetString("S", "Name", "-"), "old");
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        if (QFile::exists(Path()))
+            WaitForTheNextTick(Path());
+        FileOpens opens(Path());
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(config.KeyExists("S", "Name"), step.value != nullptr);
+            EXPECT_DOUBLE_EQ(config.GetFloat("S", "Name", -1), -1); // reads without writing a default
+        }
+        if (step.value) {
+            EXPECT_EQ(config.GetString("S", "Name", "-"), QString::fromLatin1(step.value));
+        }
+        EXPECT_EQ(opens.Count(), step.reads);
+    }
+}
+
+// Kept text must not stand in for a file that can no longer be read: writing it back would lose what the
+// file holds now. Once the file reads again, so does the object.
+TEST_F(FileConfigTest, AFileThatTurnsUnreadableIsNeitherServedNorWritten)
+{
+    WriteBytes(Path(), "[S]\r\nKey=1\r\n");
+    TFileConfig config(Path());
+    ASSERT_EQ(config.GetInteger("S", "Key", -1), 1);
+    const QByteArray unreadable = "[S]\r\nKey=2\r\nno setting here\r\n";
+    WriteBytes(Path(), unreadable);
+    EXPECT_EQ(config.GetInteger("S", "Key", -1), -1);
+    EXPECT_FALSE(config.KeyExists("S", "Key"));
+    config.SetInteger("S", "Key", 3);
+    config.Reload();
+    EXPECT_EQ(config.SectionCount(), 0);
+    EXPECT_EQ(ReadBytes(Path()), unreadable);
+    EXPECT_FALSE(config.Unreadable()); // that report is for the file as it was at the start
+
+    WriteBytes(Path(), "[S]\r\nKey=4\r\n");
+    EXPECT_EQ(config.GetInteger("S", "Key", -1), 4);
+}
+
+// Edits that follow one another faster than the clock of file times moves, each to the same size with the
+// old modification time put back: none can hide behind the one before.
+TEST_F(FileConfigTest, EditsInQuickSuccessionAreEachSeen)
+{
+    WriteBytes(Path(), "[S]\r\nName=00\r\n");
+    TFileConfig config(Path());
+    for (int i = 1; i < 50; ++i) {
+        const QByteArray value = QByteArray::number(i).rightJustified(2, '0');
+        EditInPlaceKeepingTheTime(Path(), "[S]\r\nName=" + value + "\r\n");
+        ASSERT_EQ(config.GetString("S", "Name", "-"), QString::fromLatin1(value));
+    }
 }
 
 TEST_F(FileConfigTest, ALineBreakInAValueCannotAddAKey)
