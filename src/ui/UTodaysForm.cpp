@@ -10,7 +10,7 @@
 #include "UTaskBar.h"
 #include "UTaskDoneRefusal.h"
 #include "UTrace.h"
-#include "UTrayMenu.h"
+#include "UTrayItem.h"
 #include "UTrayWatch.h"
 #include "UWindowHost.h"
 
@@ -23,7 +23,6 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QSystemTrayIcon>
 #include <QTime>
 
 namespace {
@@ -410,17 +409,14 @@ void TTodaysForm::CreateTimeTrackingControls()
 
 void TTodaysForm::CreateTrayIcon()
 {
-    TrayIconTimeTracking = new QSystemTrayIcon(this);
+    // A left click opens the time-tracking menu: on panels that draw menus themselves, the panel opens it.
+    TrayIconTimeTracking = new TTrayItem(QStringLiteral("ZentrioTimeTracking"), tr("Zentrio Time Tracking"),
+                                         PmTimeTracking, this);
     TrayIconTimeTracking->setObjectName(QStringLiteral("TrayIconTimeTracking"));
-    TrayIconTimeTracking->setToolTip(tr("Zentrio Time Tracking"));
-    TrayIconTimeTracking->setContextMenu(PmTimeTracking);
-    connect(TrayIconTimeTracking, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
-                    TrayIconTimeTrackingClick();
-            });
-    connect(TrayIconTimeTracking, &QSystemTrayIcon::messageClicked, this,
-            &TTodaysForm::TrayIconTimeTrackingClick);
+    TrayIconTimeTracking->SetToolTip(tr("Zentrio Time Tracking"));
+    TrayIconTimeTracking->SetMenuOnClick(true);
+    connect(TrayIconTimeTracking, &TTrayItem::Activated, this, &TTodaysForm::TrayIconTimeTrackingClick);
+    connect(TrayIconTimeTracking, &TTrayItem::MessageClicked, this, &TTodaysForm::TrayIconTimeTrackingClick);
     ApplyTimeTrackingView(); // time tracking on, or a period taken over before the tray came
 }
 
@@ -629,9 +625,9 @@ void TTodaysForm::ApplyTimeTrackingView()
     if (fTrayIconIndex >= TTimeTracking::StatusCount())
         fTrayIconIndex = -1;
     if (TrayIconTimeTracking) {
-        TrayIconTimeTracking->setIcon(QIcon(TrayClock(fTrayIconIndex)));
-        TrayIconTimeTracking->setToolTip(view.TrayHint);
-        TrayIconTimeTracking->setVisible(view.TrayIconVisible);
+        TrayIconTimeTracking->SetIcon(QIcon(TrayClock(fTrayIconIndex)));
+        TrayIconTimeTracking->SetToolTip(view.TrayHint);
+        TrayIconTimeTracking->SetVisible(view.TrayIconVisible);
     }
     DescribeLines();
     ui->ClbTodaysList->viewport()->update(); // the working and paused marks
@@ -698,7 +694,7 @@ void TTodaysForm::ApplyTimeTrackingTime()
     if (isVisible())
         ui->EdTimeTrackingTime->setText(view.TimeText);
     if (TrayIconTimeTracking)
-        TrayIconTimeTracking->setToolTip(view.TrayHint);
+        TrayIconTimeTracking->SetToolTip(view.TrayHint);
 }
 
 void TTodaysForm::PmTimeTrackingPopup()
@@ -753,7 +749,7 @@ void TTodaysForm::MiTodaysListClick()
 
 void TTodaysForm::TrayIconTimeTrackingClick()
 {
-    PopupTrayMenu(*PmTimeTracking, TrayIconTimeTracking);
+    TrayIconTimeTracking->PopupMenu();
 }
 
 bool TTodaysForm::eventFilter(QObject *watched, QEvent *event)

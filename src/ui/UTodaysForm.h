@@ -23,7 +23,7 @@ class TTodaysForm;
 class QAction;
 class QListWidgetItem;
 class QMenu;
-class QSystemTrayIcon;
+class TTrayItem;
 
 // The work time drawn at the right of a task's row: "today / total" as hours and minutes, each rounded to
 // the nearest minute, hours wrapping at 24; "    - / total" when nothing was worked today; empty when the
@@ -58,7 +58,7 @@ public:
     // The status box's index whose colour the time-tracking tray icon shows; -1 while it is hidden.
     int TrayIconIndex() const { return fTrayIconIndex; }
 
-    QSystemTrayIcon *TrayIconTimeTracking = nullptr; // made once the desktop has a tray
+    TTrayItem *TrayIconTimeTracking = nullptr; // made once the desktop has a tray
     QMenu *PmTimeTracking;
     QAction *MiMorningPlanning;
     QAction *MiWorking;

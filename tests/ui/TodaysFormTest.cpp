@@ -16,6 +16,7 @@
 #include "UMainForm.h"
 #include "USettingsForm.h"
 #include "UTodaysForm.h"
+#include "UTrayItem.h"
 #include "UVelkoTaskList.h"
 #include "WidgetSteps.h"
 
@@ -107,8 +108,8 @@ private slots:
                  QPoint(410, 267));
         QCOMPARE(Combo(window)->count(), 4);
         QCOMPARE(Combo(window)->currentText(), QString("Working"));
-        QVERIFY(!window.TrayIconTimeTracking->isVisible());
-        QCOMPARE(window.TrayIconTimeTracking->toolTip(), QString("Zentrio Time Tracking"));
+        QVERIFY(!window.TrayIconTimeTracking->QtIcon()->isVisible());
+        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(), QString("Zentrio Time Tracking"));
 
         QList<QWidget *> controls = window.Body()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         QCOMPARE(controls.size(), 3);
@@ -197,9 +198,9 @@ private slots:
         QVERIFY(Calls(before).contains("GetTasksOfFolder(2,true)"));
         QTRY_VERIFY(Calls(before).contains("GetStatusLogs"));
         QTRY_COMPARE(window.TrayIconIndex(), 1);
-        QVERIFY(window.TrayIconTimeTracking->isVisible());
-        QCOMPARE(IconColour(window.TrayIconTimeTracking->icon()), QColor(79, 157, 86));
-        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+        QVERIFY(window.TrayIconTimeTracking->QtIcon()->isVisible());
+        QCOMPARE(IconColour(window.TrayIconTimeTracking->QtIcon()->icon()), QColor(79, 157, 86));
+        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
         QVERIFY(!Panel(window)->isHidden());
         QCOMPARE(List()->height(), 153);
@@ -423,9 +424,9 @@ private slots:
         List()->setCurrentRow(0);
         QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
         QCOMPARE(window.TrayIconIndex(), 1);
-        QVERIFY(window.TrayIconTimeTracking->isVisible());
-        QCOMPARE(IconColour(window.TrayIconTimeTracking->icon()), QColor(79, 157, 86));
-        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+        QVERIFY(window.TrayIconTimeTracking->QtIcon()->isVisible());
+        QCOMPARE(IconColour(window.TrayIconTimeTracking->QtIcon()->icon()), QColor(79, 157, 86));
+        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Stop"));
         QVERIFY(!Button(window, "BuPause")->isHidden() && !Button(window, "BuDone")->isHidden());
@@ -436,14 +437,14 @@ private slots:
         Tick(window.TimeTracking()->StatusTimer);
         Tick(window.TimeTracking()->DisplayInfoTimer);
         QCOMPARE(Elapsed(window), QString("0:00:42"));
-        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("[Zentrio Notifier - Working]\nQuarterly report\nTime: 0:00:42"));
         QCOMPARE(RowPicture(0).pixelColor(QPoint(RowTextLeft() + 8, 10)), QColor(79, 157, 86));
 
         QTest::mouseClick(Button(window, "BuPause"), Qt::LeftButton);
         QCOMPARE(window.TrayIconIndex(), 3);
-        QCOMPARE(IconColour(window.TrayIconTimeTracking->icon()), QColor(124, 124, 124));
-        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+        QCOMPARE(IconColour(window.TrayIconTimeTracking->QtIcon()->icon()), QColor(124, 124, 124));
+        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Pause\nQuarterly report"));
         QCOMPARE(Combo(window)->currentText(), QString("Pause"));
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Stop"));
@@ -461,15 +462,15 @@ private slots:
         QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
         QCOMPARE(window.TrayIconIndex(), 1); // back to work on the report
         QCOMPARE(Combo(window)->currentText(), QString("Working"));
-        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
         Settle(window);
 
         fSignedIn->Clock().AdvanceSeconds(60);
         QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
         QCOMPARE(window.TrayIconIndex(), -1);
-        QVERIFY(window.TrayIconTimeTracking->isVisible()); // stopped, while time tracking is on
-        QCOMPARE(IconColour(window.TrayIconTimeTracking->icon()), QColor(Qt::white));
+        QVERIFY(window.TrayIconTimeTracking->QtIcon()->isVisible()); // stopped, while time tracking is on
+        QCOMPARE(IconColour(window.TrayIconTimeTracking->QtIcon()->icon()), QColor(Qt::white));
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Start"));
         QVERIFY(Button(window, "BuPause")->isHidden());
         QVERIFY(!window.findChild<QLineEdit *>("EdTimeTrackingTime")->isEnabled());
@@ -491,7 +492,7 @@ private slots:
         NextTaskAction(window, "Budget review - [Béla Kovács]")->trigger();
         QCOMPARE(window.TrayIconIndex(), 1);
         QCOMPARE(List()->currentRow(), 3);
-        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nBudget review - [Béla Kovács]"));
         Settle(window);
         emit window.PmTimeTracking->aboutToShow();
@@ -502,7 +503,7 @@ private slots:
         const qsizetype periods = fSignedIn->Shell().LocalState()->StatusLogData.size();
         NextTaskAction(window, "Quarterly report")->trigger();
         QCOMPARE(List()->currentRow(), 0);
-        QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
         QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.size(), periods + 1);
         QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.last().TaskID, 103);
@@ -560,7 +561,7 @@ private slots:
         QVERIFY(!Calls(before).contains("SetTaskDone(104,true)"));
         if (action == "BuModifyStatus") {
             QCOMPARE(window.TimeTracking()->FocusedTaskData().TaskID, 101);
-            QCOMPARE(window.TrayIconTimeTracking->toolTip(),
+            QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
                      QString("Zentrio Notifier - Working\nQuarterly report"));
         } else {
             QCOMPARE(TickedRows(List()), QList<int>({1, 3}));
@@ -629,14 +630,14 @@ private slots:
         QVERIFY(today);
         QVERIFY(!today->isVisible());
         QTRY_COMPARE(today->TrayIconIndex(), 1);
-        QVERIFY(today->TrayIconTimeTracking->isVisible());
-        QCOMPARE(IconColour(today->TrayIconTimeTracking->icon()), QColor(79, 157, 86));
+        QVERIFY(today->TrayIconTimeTracking->QtIcon()->isVisible());
+        QCOMPARE(IconColour(today->TrayIconTimeTracking->QtIcon()->icon()), QColor(79, 157, 86));
         QCOMPARE(today->TimeTracking()->FocusedTaskData().TaskID, 101);
         QVERIFY(!today->isVisible());
 
         today->TimeTracking()->ApplyTimeTrackingEnabled(false);
         QTRY_COMPARE(today->TrayIconIndex(), -1);
-        QVERIFY(!today->TrayIconTimeTracking->isVisible());
+        QVERIFY(!today->TrayIconTimeTracking->QtIcon()->isVisible());
     }
 
     // A hidden window runs no timer of its own. With a period running (taken over from the service at start),
