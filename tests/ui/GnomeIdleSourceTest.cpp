@@ -48,22 +48,17 @@ class GnomeIdleSourceTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString problem = StartServiceBus(fBus, fServiceBus, QStringLiteral("fake-mutter"));
+        const QString problem = fBus.Start();
         if (!problem.isEmpty())
             QSKIP(qPrintable(problem));
-        QVERIFY(fServiceBus->isConnected());
-        QVERIFY(fServiceBus->registerObject(
+        QVERIFY(fBus.Service().isConnected());
+        QVERIFY(fBus.Service().registerObject(
             MonitorPath, &fMonitor, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-    }
-    void cleanupTestCase()
-    {
-        fServiceBus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-mutter"));
     }
 
     void awayAfterAMinuteIdleAndBackOnInput()
     {
-        QVERIFY(fServiceBus->registerService(QStringLiteral("org.gnome.Mutter.IdleMonitor")));
+        QVERIFY(fBus.Service().registerService(QStringLiteral("org.gnome.Mutter.IdleMonitor")));
         FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(12, 6))};
         TGnomeIdleSource source(Client());
         QSignalSpy away(&source, &TAwaySource::Away);
@@ -94,7 +89,7 @@ private slots:
         emit fMonitor.WatchFired(10);
         QTest::qWait(300);
         QCOMPARE(back.size(), 0);
-        QVERIFY(fServiceBus->unregisterService(QStringLiteral("org.gnome.Mutter.IdleMonitor")));
+        QVERIFY(fBus.Service().unregisterService(QStringLiteral("org.gnome.Mutter.IdleMonitor")));
     }
 
     void withoutTheMonitorSaysNothing()
@@ -107,10 +102,9 @@ private slots:
     }
 
 private:
-    QDBusConnection Client() { return NewBusClient(fBus->Address()); }
+    QDBusConnection Client() { return fBus.NewClient(); }
 
-    std::unique_ptr<TPrivateSessionBus> fBus;
-    std::unique_ptr<QDBusConnection> fServiceBus;
+    TServiceBus fBus{QStringLiteral("fake-mutter")};
     FakeIdleMonitor fMonitor;
 };
 

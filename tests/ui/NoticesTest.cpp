@@ -3,7 +3,7 @@
 // action opens, which notice replaces which, and the balloon where no service answers, while the window
 // thread keeps running.
 
-#include "HelperProcess.h"
+#include "BusClient.h"
 #include "ShellTestSupport.h"
 #include "UDesktopNotices.h"
 #include "ULogListForm.h"
@@ -92,35 +92,31 @@ class NoticesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        fBus = std::make_unique<TPrivateSessionBus>();
-        if (fBus->Address().isEmpty())
-            QSKIP(qPrintable("no D-Bus daemon can be started here: " + fBus->Errors()));
+        const QString problem = fBus.Start();
+        if (!problem.isEmpty())
+            QSKIP(qPrintable(problem));
         // Before anything of the program's asks for the session bus: this one is the test's.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", fBus->Address().toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", fBus.Address().toUtf8());
         QVERIFY(StartSuite());
-        fServiceBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(fBus->Address(), QStringLiteral("fake-notifications")));
-        QVERIFY2(fServiceBus->isConnected(), qPrintable(fServiceBus->lastError().message()));
+        QVERIFY2(fBus.Service().isConnected(), qPrintable(fBus.Service().lastError().message()));
         QVERIFY(
-            fServiceBus->registerObject(NotificationPath, &fService,
+            fBus.Service().registerObject(NotificationPath, &fService,
                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
     }
     void init()
     {
         fService.Calls.clear();
         fService.Answers = true;
-        QVERIFY(fServiceBus->registerService(NotificationService));
+        QVERIFY(fBus.Service().registerService(NotificationService));
         fSignedIn = std::make_unique<TSignedInShell>();
     }
     void cleanup()
     {
         fSignedIn.reset();
-        fServiceBus->unregisterService(NotificationService);
+        fBus.Service().unregisterService(NotificationService);
     }
     void cleanupTestCase()
     {
-        fServiceBus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
         gService.reset();
     }
 
@@ -208,13 +204,13 @@ private slots:
     {
         TShell &shell = fSignedIn->Shell();
         QSignalSpy balloons(&shell.Tray(), &TTrayIcon::BalloonShown);
-        fServiceBus->unregisterService(NotificationService);
+        fBus.Service().unregisterService(NotificationService);
         shell.CheckConnectedState({1, "refused"}, false);
         QVERIFY(balloons.wait(TDesktopNotices::DeadlineMs)); // before any deadline: the bus says no at once
         QCOMPARE(balloons.takeFirst(),
                  QVariantList({"Zentrio Notifier - Warning", "Connection state changed!"}));
 
-        QVERIFY(fServiceBus->registerService(NotificationService));
+        QVERIFY(fBus.Service().registerService(NotificationService));
         fService.Answers = false;
         int ticks = 0;
         QTimer ticker;
@@ -235,8 +231,7 @@ private slots:
 private:
     static constexpr int DeadlineAndSome = TDesktopNotices::DeadlineMs + 300;
 
-    std::unique_ptr<TPrivateSessionBus> fBus;
-    std::unique_ptr<QDBusConnection> fServiceBus;
+    TServiceBus fBus{QStringLiteral("fake-notifications")};
     FakeNotificationService fService;
     std::unique_ptr<TSignedInShell> fSignedIn;
 };

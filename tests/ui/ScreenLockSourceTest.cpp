@@ -65,25 +65,20 @@ class ScreenLockSourceTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString problem = StartServiceBus(fBus, fServiceBus, QStringLiteral("fake-logind"));
+        const QString problem = fBus.Start();
         if (!problem.isEmpty())
             QSKIP(qPrintable(problem));
-        QVERIFY(fServiceBus->isConnected());
-        fSession = std::make_unique<FakeSession>(*fServiceBus);
-        QVERIFY(fServiceBus->registerObject(QStringLiteral("/org/freedesktop/login1"), &fManager,
+        QVERIFY(fBus.Service().isConnected());
+        fSession = std::make_unique<FakeSession>(fBus.Service());
+        QVERIFY(fBus.Service().registerObject(QStringLiteral("/org/freedesktop/login1"), &fManager,
                                             QDBusConnection::ExportAllSlots));
         QVERIFY(
-            fServiceBus->registerObject(SessionPath, fSession.get(), QDBusConnection::ExportAllProperties));
-    }
-    void cleanupTestCase()
-    {
-        fServiceBus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
+            fBus.Service().registerObject(SessionPath, fSession.get(), QDBusConnection::ExportAllProperties));
     }
 
     void followsTheLockOfItsSession()
     {
-        QVERIFY(fServiceBus->registerService(QStringLiteral("org.freedesktop.login1")));
+        QVERIFY(fBus.Service().registerService(QStringLiteral("org.freedesktop.login1")));
         FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(12, 5))};
         fSession->SetLocked(true);
         TScreenLockSource source(Client());
@@ -107,7 +102,7 @@ private slots:
         fSession->SetLocked(false);
         QTest::qWait(300);
         QCOMPARE(back.size(), 0);
-        QVERIFY(fServiceBus->unregisterService(QStringLiteral("org.freedesktop.login1")));
+        QVERIFY(fBus.Service().unregisterService(QStringLiteral("org.freedesktop.login1")));
     }
 
     // No logind on the bus: the source opens, says nothing and keeps nothing waiting.
@@ -124,10 +119,9 @@ private slots:
     }
 
 private:
-    QDBusConnection Client() { return NewBusClient(fBus->Address()); }
+    QDBusConnection Client() { return fBus.NewClient(); }
 
-    std::unique_ptr<TPrivateSessionBus> fBus;
-    std::unique_ptr<QDBusConnection> fServiceBus;
+    TServiceBus fBus{QStringLiteral("fake-logind")};
     FakeLoginManager fManager;
     std::unique_ptr<FakeSession> fSession;
 };

@@ -38,22 +38,17 @@ class ScreenSaverIdleSourceTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString problem = StartServiceBus(fBus, fServiceBus, QStringLiteral("fake-screensaver"));
+        const QString problem = fBus.Start();
         if (!problem.isEmpty())
             QSKIP(qPrintable(problem));
-        QVERIFY(fServiceBus->isConnected());
-        QVERIFY(fServiceBus->registerObject(QStringLiteral("/ScreenSaver"), &fService,
+        QVERIFY(fBus.Service().isConnected());
+        QVERIFY(fBus.Service().registerObject(QStringLiteral("/ScreenSaver"), &fService,
                                             QDBusConnection::ExportAllSlots));
-    }
-    void cleanupTestCase()
-    {
-        fServiceBus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-screensaver"));
     }
 
     void awayFromTheLastInputAndBack()
     {
-        QVERIFY(fServiceBus->registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+        QVERIFY(fBus.Service().registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
         FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(12, 52))};
         TScreenSaverIdleSource source(Client(), TIdleTimes{200, 100, 800});
         QSignalSpy away(&source, &TAwaySource::Away);
@@ -75,7 +70,7 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(fService.Reads, reads);
         QCOMPARE(away.size(), 0);
-        QVERIFY(fServiceBus->unregisterService(QStringLiteral("org.freedesktop.ScreenSaver")));
+        QVERIFY(fBus.Service().unregisterService(QStringLiteral("org.freedesktop.ScreenSaver")));
     }
 
     void withoutTheServiceSaysNothing()
@@ -88,10 +83,9 @@ private slots:
     }
 
 private:
-    QDBusConnection Client() { return NewBusClient(fBus->Address()); }
+    QDBusConnection Client() { return fBus.NewClient(); }
 
-    std::unique_ptr<TPrivateSessionBus> fBus;
-    std::unique_ptr<QDBusConnection> fServiceBus;
+    TServiceBus fBus{QStringLiteral("fake-screensaver")};
     FakeScreenSaver fService;
 };
 

@@ -17,13 +17,36 @@ inline QDBusConnection NewBusClient(const QString &address)
     return QDBusConnection::connectToBus(address, QStringLiteral("client-%1").arg(++clients));
 }
 
-// Starts bus and connects service to it under serviceName; why no bus could be started, or empty.
-inline QString StartServiceBus(std::unique_ptr<TPrivateSessionBus> &bus, std::unique_ptr<QDBusConnection> &service,
-                               const QString &serviceName)
-{
-    bus = std::make_unique<TPrivateSessionBus>();
-    if (bus->Address().isEmpty())
-        return "no D-Bus daemon can be started here: " + bus->Errors();
-    service = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus->Address(), serviceName));
-    return QString();
-}
+// A test's private bus with the connection its fake service answers on, for the test's whole run. Gone with
+// the object: the service's connection first, then the bus.
+class TServiceBus {
+public:
+    explicit TServiceBus(const QString &serviceName) : fName(serviceName) {}
+    ~TServiceBus()
+    {
+        fService.reset();
+        QDBusConnection::disconnectFromBus(fName);
+    }
+    TServiceBus(const TServiceBus &) = delete;
+    TServiceBus &operator=(const TServiceBus &) = delete;
+
+    // Starts the bus and connects the service to it; why no bus could be started, or empty.
+    QString Start()
+    {
+        fBus = std::make_unique<TPrivateSessionBus>();
+        if (fBus->Address().isEmpty())
+            return "no D-Bus daemon can be started here: " + fBus->Errors();
+        fService = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(fBus->Address(), fName));
+        return QString();
+    }
+    QString Address() const { return fBus->Address(); }
+    // The fake service's connection.
+    QDBusConnection &Service() { return *fService; }
+    // A connection of another program (see NewBusClient).
+    QDBusConnection NewClient() const { return NewBusClient(fBus->Address()); }
+
+private:
+    QString fName;
+    std::unique_ptr<TPrivateSessionBus> fBus;
+    std::unique_ptr<QDBusConnection> fService;
+};
