@@ -99,9 +99,9 @@ private slots:
         qputenv("DBUS_SESSION_BUS_ADDRESS", fBus.Address().toUtf8());
         QVERIFY(StartSuite());
         QVERIFY2(fBus.Service().isConnected(), qPrintable(fBus.Service().lastError().message()));
-        QVERIFY(
-            fBus.Service().registerObject(NotificationPath, &fService,
-                                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        QVERIFY(fBus.Service().registerObject(NotificationPath, &fService,
+                                              QDBusConnection::ExportAllSlots |
+                                                  QDBusConnection::ExportAllSignals));
     }
     void init()
     {
@@ -115,10 +115,7 @@ private slots:
         fSignedIn.reset();
         fBus.Service().unregisterService(NotificationService);
     }
-    void cleanupTestCase()
-    {
-        gService.reset();
-    }
+    void cleanupTestCase() { gService.reset(); }
 
     // New log events: a normal notice with the program's name and icon and the balloon's texts; its default
     // action does what a click on the balloon does (the icon turns grey, the log list opens). No balloon.

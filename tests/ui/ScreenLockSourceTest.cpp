@@ -71,7 +71,7 @@ private slots:
         QVERIFY(fBus.Service().isConnected());
         fSession = std::make_unique<FakeSession>(fBus.Service());
         QVERIFY(fBus.Service().registerObject(QStringLiteral("/org/freedesktop/login1"), &fManager,
-                                            QDBusConnection::ExportAllSlots));
+                                              QDBusConnection::ExportAllSlots));
         QVERIFY(
             fBus.Service().registerObject(SessionPath, fSession.get(), QDBusConnection::ExportAllProperties));
     }

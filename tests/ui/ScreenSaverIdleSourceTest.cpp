@@ -43,7 +43,7 @@ private slots:
             QSKIP(qPrintable(problem));
         QVERIFY(fBus.Service().isConnected());
         QVERIFY(fBus.Service().registerObject(QStringLiteral("/ScreenSaver"), &fService,
-                                            QDBusConnection::ExportAllSlots));
+                                              QDBusConnection::ExportAllSlots));
     }
 
     void awayFromTheLastInputAndBack()

@@ -32,8 +32,7 @@ struct TPasswordStore::TAnswer {
     }
 };
 
-struct TPasswordStore::TEarlyRead {
-    QString Key;
+struct TPasswordStore::TCall {
     QPointer<QKeychain::Job> Job; // null once it finished
     std::optional<TAnswer> Answer;
 };
@@ -57,62 +56,63 @@ QString TPasswordStore::KeyringKey(bool proxy) const
     return fConfig.Username() + QLatin1Char('@') + ServiceHost();
 }
 
+std::unique_ptr<TPasswordStore::TCall> TPasswordStore::Start(QKeychain::Job *job) const
+{
+    auto call = std::make_unique<TCall>();
+    call->Job = job;
+    TCall *into = call.get();
+    connect(job, &QKeychain::Job::finished, this,
+            [into](QKeychain::Job *done) { into->Answer = TAnswer::Of(done); });
+    job->start();
+    return call;
+}
+
+TPasswordStore::TAnswer TPasswordStore::Wait(TCall &call) const
+{
+    // A keyring that is missing altogether may have answered before start returned.
+    if (!call.Answer && call.Job) {
+        QEventLoop loop;
+        connect(call.Job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(fDeadlineMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (call.Job) // ran out of time: its late answer goes nowhere
+        disconnect(call.Job, nullptr, this, nullptr);
+    if (call.Answer)
+        return *call.Answer;
+    TAnswer none;
+    none.Problem = NoAnswerText();
+    return none;
+}
+
 TPasswordStore::TAnswer TPasswordStore::Await(QKeychain::Job *job) const
 {
-    TAnswer answer;
-    QEventLoop loop;
-    connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
-        answer = TAnswer::Of(done);
-        loop.quit();
-    });
-    QTimer::singleShot(fDeadlineMs, &loop, &QEventLoop::quit);
-    job->start();
-    // A keyring that is missing altogether may answer before start returns.
-    if (!answer.Answered)
-        loop.exec();
-    if (!answer.Answered)
-        answer.Problem = NoAnswerText();
-    return answer;
+    return Wait(*Start(job));
+}
+
+QKeychain::Job *TPasswordStore::NewRead(bool proxy) const
+{
+    auto *read = new QKeychain::ReadPasswordJob(KeyringService(proxy));
+    read->setKey(KeyringKey(proxy));
+    return read;
 }
 
 void TPasswordStore::StartReading()
 {
     for (bool proxy : {false, true}) {
-        auto early = std::make_unique<TEarlyRead>();
-        early->Key = KeyringKey(proxy);
-        auto *read = new QKeychain::ReadPasswordJob(KeyringService(proxy));
-        read->setKey(early->Key);
-        early->Job = read;
-        TEarlyRead *into = early.get();
-        connect(read, &QKeychain::Job::finished, this, [into](QKeychain::Job *done) {
-            into->Answer = TAnswer::Of(done);
-        });
-        fEarly[proxy] = std::move(early);
-        read->start();
+        fEarlyKey[proxy] = KeyringKey(proxy);
+        fEarly[proxy] = Start(NewRead(proxy));
     }
 }
 
 TPasswordStore::TAnswer TPasswordStore::Read(bool proxy)
 {
-    const std::unique_ptr<TEarlyRead> early = std::move(fEarly[proxy]);
-    if (!early || early->Key != KeyringKey(proxy)) {
-        auto *read = new QKeychain::ReadPasswordJob(KeyringService(proxy));
-        read->setKey(KeyringKey(proxy));
-        return Await(read);
-    }
-    if (!early->Answer && early->Job) {
-        QEventLoop loop;
-        connect(early->Job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(fDeadlineMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (early->Job) // ran out of time: its late answer goes nowhere
-        disconnect(early->Job, nullptr, this, nullptr);
-    if (early->Answer)
-        return *early->Answer;
-    TAnswer none;
-    none.Problem = NoAnswerText();
-    return none;
+    const std::unique_ptr<TCall> early = std::move(fEarly[proxy]);
+    if (early && fEarlyKey[proxy] == KeyringKey(proxy))
+        return Wait(*early);
+    if (early && early->Job)
+        disconnect(early->Job, nullptr, this, nullptr); // asked under names that are gone
+    return Await(NewRead(proxy));
 }
 
 bool TPasswordStore::OpenOne(bool proxy)
@@ -134,9 +134,7 @@ bool TPasswordStore::OpenOne(bool proxy)
         write->setTextData(inFile);
         TAnswer stored = Await(write);
         if (stored.Ok()) {
-            auto *readBack = new QKeychain::ReadPasswordJob(KeyringService(proxy));
-            readBack->setKey(KeyringKey(proxy));
-            stored = Await(readBack);
+            stored = Await(NewRead(proxy));
             if (stored.Ok() && stored.Text != inFile)
                 stored.Problem = tr("the keyring gave back another password than it was given");
         }

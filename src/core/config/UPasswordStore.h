@@ -69,9 +69,15 @@ signals:
 
 private:
     struct TAnswer;
-    struct TEarlyRead;
+    struct TCall; // a keyring call on its way, with its answer once it came
+    // Starts a keyring call; its answer is kept as it comes.
+    std::unique_ptr<TCall> Start(QKeychain::Job *job) const;
+    // The call's answer, waited for with the event loop running, or a failure at the deadline.
+    TAnswer Wait(TCall &call) const;
     // Runs one keyring call to its answer or its deadline, with the event loop running.
     TAnswer Await(QKeychain::Job *job) const;
+    // A read of a password under its current key.
+    QKeychain::Job *NewRead(bool proxy) const;
     // The keyring's answer for a password under the current key: the one StartReading asked for when it was
     // for the same key, else a new read.
     TAnswer Read(bool proxy);
@@ -95,6 +101,8 @@ private:
     QString fProxyPassword;
     // The key each password was last written under, to notice a change of names.
     QString fWrittenKey[2];
-    std::unique_ptr<TEarlyRead> fEarly[2]; // what StartReading asked for, until Open takes it
+    // What StartReading asked for, and under which key, until Open takes it.
+    std::unique_ptr<TCall> fEarly[2];
+    QString fEarlyKey[2];
     int fPending = 0; // background calls without their outcome yet
 };

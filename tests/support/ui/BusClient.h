@@ -1,6 +1,6 @@
 #pragma once
-// A test's private bus with the connection its fake service answers on, and connections to it as other programs
-// would have them.
+// A test's private bus with the connection its fake service answers on, and connections to it as other
+// programs would have them.
 
 #include "HelperProcess.h"
 
@@ -9,8 +9,8 @@
 
 #include <memory>
 
-// Each call a new connection of its own, so that what one source did on its connection never shows on the next
-// one's.
+// Each call a new connection of its own, so that what one source did on its connection never shows on the
+// next one's.
 inline QDBusConnection NewBusClient(const QString &address)
 {
     static int clients = 0;
