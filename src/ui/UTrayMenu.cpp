@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QSystemTrayIcon>
 
 bool PopupTrayMenu(QMenu &menu, QPoint At)
 {
@@ -18,10 +17,4 @@ bool PopupTrayMenu(QMenu &menu, QPoint At)
     qCInfo(lcTrace) << "menu opened at" << at.x() << at.y();
     menu.popup(at);
     return true;
-}
-
-bool PopupTrayMenu(QMenu &menu, const QSystemTrayIcon *icon)
-{
-    const QRect at = icon ? icon->geometry() : QRect();
-    return PopupTrayMenu(menu, at.isValid() ? at.center() : QPoint());
 }

@@ -4,12 +4,9 @@
 #include <QPoint>
 
 class QMenu;
-class QSystemTrayIcon;
 
 // Opens menu at the screen point At where the tray told where its icon is (a null point: it did not), else
 // at the pointer. Under Wayland a menu needs a window of the program to hang from; without one Qt would make
 // the menu a window of its own, so it is left to the panel, which offers the same menu on its own menu
 // gesture. False when not opened.
 bool PopupTrayMenu(QMenu &menu, QPoint At);
-// The same by icon, where the tray tells where the icon is (XEmbed trays).
-bool PopupTrayMenu(QMenu &menu, const QSystemTrayIcon *icon);
