@@ -89,11 +89,6 @@ template <class TForm> TForm *TMainForm::MakeWindow(TForm *&Form)
     return Form;
 }
 
-void TMainForm::CreateTodaysForm()
-{
-    MakeWindow(fTodaysForm);
-}
-
 void TMainForm::ShowWindow(TMainWindow Window)
 {
     const TWindowNames names = NamesOf(Window);

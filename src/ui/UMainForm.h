@@ -47,8 +47,6 @@ public:
 
     // Shows, raises and activates a main window, made at its first use.
     void ShowWindow(TMainWindow Window);
-    // Today's list made hidden (its time tracking runs from then on).
-    void CreateTodaysForm();
     TTodaysForm *TodaysForm() const { return fTodaysForm; }
     TAlertForm *AlertForm() const { return fAlertForm; }
     TLogListForm *LogListForm() const { return fLogListForm; }

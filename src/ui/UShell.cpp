@@ -23,7 +23,7 @@
 #include "UScreenSaverIdleSource.h"
 #include "USignalSound.h"
 #include "USystrayCommunicator.h"
-#include "UTodaysForm.h"
+#include "UTimeTrackingTray.h"
 #include "UTrace.h"
 #include "UTranslations.h"
 #include "UTrayIcon.h"
@@ -112,8 +112,9 @@ TShell::TShell()
 
 TShell::~TShell()
 {
-    fAway.reset(); // it follows the clock the main form owns
+    fAway.reset(); // it follows the clock
     fMainForm.reset();
+    fTimeTracking.reset(); // after the windows that show it, before the lists and the state it reads
     FormDestroy();
 }
 
@@ -147,7 +148,8 @@ void TShell::FormCreate()
     RunStep([this] {
         fPasswords = std::make_unique<TPasswordStore>(*fConfig);
         connect(fPasswords.get(), &TPasswordStore::KeptInFile, this, &TShell::ReportPasswordsInFile);
-        // The keyring answers while the upgrade check runs; the passwords are needed only from the sign-in on.
+        // The keyring answers while the upgrade check runs; the passwords are needed only from the sign-in
+        // on.
         fPasswords->StartReading();
     });
     RunStep([this] {
@@ -226,8 +228,8 @@ void TShell::StartWatchers()
         // Time tracking switched on in the settings starts here, as it would have at start.
         if (fConfig->TimeTrackingEnabled())
             StartTimeTracking();
-        if (TTodaysForm *today = fMainForm->TodaysForm())
-            today->TimeTracking()->SetDownloadTimerEnabled(fConfig->TimeTrackingEnabled());
+        if (fTimeTracking)
+            fTimeTracking->TimeTracking()->SetDownloadTimerEnabled(fConfig->TimeTrackingEnabled());
     });
     connect(watchers, &TWatchers::SystrayDataRequested, this,
             [this](const TSystrayData &data) { SetSystrayData(data); });
@@ -290,6 +292,10 @@ void TShell::ShareWithWindows()
     host.SetSystrayState = [this](TSystrayState state) { SetSystrayData(state); };
     host.SetDefaultSystrayData = [this] { SetSystrayData(); };
     host.SetAlertCheckEnabled = [this](bool enabled) { fWatchers->SetAlertCheckEnabled(enabled); };
+    host.TimeTracking = [this]() -> TTimeTrackingTray & {
+        StartTimeTracking();
+        return *fTimeTracking;
+    };
     host.ApplyAwayQuestion = [this] {
         if (fAway)
             fAway->ApplySetting();
@@ -562,21 +568,21 @@ void TShell::FormActivate()
     if (fWatchers)
         fWatchers->EnableFromSettings();
     // With time tracking off there is nothing to run before today's list is first opened.
-    if (fConfig->TimeTrackingEnabled() || fMainForm->TodaysForm())
+    if (fConfig->TimeTrackingEnabled())
         StartTimeTracking();
 }
 
 void TShell::StartTimeTracking()
 {
-    if (fAway)
+    if (fTimeTracking)
         return; // running already
-    if (!fMainForm->TodaysForm()) {
-        fMainForm->CreateTodaysForm();
-        // Time tracking runs from now on, not from the first opening of its window: today's tasks are loaded
-        // now, and with them a period that runs on the service is taken over.
-        if (fConfig->TimeTrackingEnabled())
-            fMainForm->TodaysForm()->RefreshList();
-    }
+    fTimeTracking = std::make_unique<TTimeTrackingTray>(fHost);
+    connect(fTimeTracking.get(), &TTimeTrackingTray::TodaysListRequested, this,
+            [this] { fMainForm->ShowWindow(TMainWindow::Today); });
+    // Time tracking runs from now on, not from the first opening of today's list: today's tasks are loaded
+    // now, and with them a period that runs on the service is taken over.
+    if (fConfig->TimeTrackingEnabled())
+        fTimeTracking->RefreshList();
     StartAwayTracking();
 }
 
@@ -587,7 +593,7 @@ TAwayForm *TShell::AwayForm() const
 
 void TShell::StartAwayTracking()
 {
-    fAway = std::make_unique<TAwayTracking>(*fMainForm->TodaysForm()->TimeTracking(), *fConfig);
+    fAway = std::make_unique<TAwayTracking>(*fTimeTracking->TimeTracking(), *fConfig);
     // The lock wherever logind runs; the idle time from GNOME's compositor, from the screen saver service
     // (KDE), and where the session is X11's. A source whose service is missing says nothing.
     fAway->AddSource(std::make_unique<TScreenLockSource>());

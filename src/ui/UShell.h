@@ -28,6 +28,7 @@ class TConfig;
 class TLocalState;
 class TMainForm;
 class TPasswordStore;
+class TTimeTrackingTray;
 class TTrayIcon;
 class TUnreadableFile;
 class TUpgradeOrchestrator;
@@ -81,7 +82,10 @@ public:
     TVelkoTaskList *AlertList() const { return fAlertList.get(); }
     TLocalState *LocalState() const { return fLocalState.get(); }
     TWatchers *Watchers() const { return fWatchers.get(); }
-    // The question after a time away; null until time tracking started (today's list and its clock exist).
+    // Time tracking: today's tasks, the clock, its tray icon and menu; null until it started (at start-up
+    // with its setting on, else when today's list is first opened or the setting is switched on).
+    TTimeTrackingTray *TimeTracking() const { return fTimeTracking.get(); }
+    // The question after a time away; null until time tracking started.
     TAwayTracking *AwayTracking() const { return fAway.get(); }
     // The window of the question after a time away; null until the question was first asked.
     TAwayForm *AwayForm() const;
@@ -117,9 +121,9 @@ private:
     // What the windows and the watchers use of the program, once start-up has made it.
     void ShareWithWindows();
     void StartWatchers();
-    // Today's list made hidden with its clock, and the question after a time away, once.
+    // Time tracking and the question after a time away, once.
     void StartTimeTracking();
-    // The question after a time away, over the clock of today's list, with the sources this desktop has.
+    // The question after a time away, over time tracking's clock, with the sources this desktop has.
     void StartAwayTracking();
     void StartTimerTimer();
     void ReportNoTray();
@@ -161,9 +165,10 @@ private:
     std::unique_ptr<TWatchers> fWatchers;
     TWindowHost fHost;
     TSystrayLogic fSystray;
+    std::unique_ptr<TTimeTrackingTray> fTimeTracking;
     std::unique_ptr<TMainForm> fMainForm;
     std::unique_ptr<TTrayIcon> fTray;
-    std::unique_ptr<TAwayTracking> fAway; // over the clock that lives in today's list window
+    std::unique_ptr<TAwayTracking> fAway; // over time tracking's clock
     QPointer<TAwayForm> fAwayForm;
     // The windows' notices (the balloon at a control where the desktop has no notification service).
     TDesktopNotices *fWindowNotices;

@@ -6,12 +6,7 @@
 #include "UDialogTypes.h"
 #include "UDialogs.h"
 #include "UOwnerDraw.h"
-#include "UServiceWorker.h"
 #include "UTaskBar.h"
-#include "UTaskDoneRefusal.h"
-#include "UTrace.h"
-#include "UTrayItem.h"
-#include "UTrayWatch.h"
 #include "UWindowHost.h"
 
 #include "ui_UTodaysForm.h"
@@ -28,19 +23,11 @@
 namespace {
 
 constexpr QSize TodaysClientSize(500, 309);
-constexpr int TodaysFolderID = 2;
 constexpr int LineHeight = 20;
 constexpr int StatusItemHeight = 18;
 constexpr int RoundingSeconds = 30; // added before the minutes are shown, so that they round to the nearest
 constexpr int SecondsPerDay = 24 * 60 * 60;
 const QString WorkTimeFormat = QStringLiteral("hh:mm");
-
-constexpr QColor clStatusColors[] = {
-    QColor(255, 102, 0),   // morning planning
-    QColor(79, 157, 86),   // working
-    QColor(0, 128, 192),   // interrupt
-    QColor(124, 124, 124), // pause
-};
 
 QString LineText(const TVelkoTask &Task)
 {
@@ -54,110 +41,6 @@ QString DurationText(int Seconds)
 {
     const int ofDay = Seconds % SecondsPerDay;
     return QTime(ofDay / 3600, ofDay / 60 % 60, ofDay % 60).toString(WorkTimeFormat);
-}
-
-QPixmap Transparent(int width, int height)
-{
-    QPixmap picture(width, height);
-    picture.fill(Qt::transparent);
-    return picture;
-}
-
-// 16 x 16: a square in the status colour (the status box and the menu).
-QPixmap StatusSquare(int Index)
-{
-    QPixmap picture = Transparent(16, 16);
-    QPainter p(&picture);
-    p.fillRect(QRect(2, 2, 12, 12), StatusColor(Index).darker(130));
-    p.fillRect(QRect(3, 3, 10, 10), StatusColor(Index));
-    return picture;
-}
-
-// 16 x 16: a clock face in the status colour of Index (the time-tracking tray icon); for -1, the clock
-// stopped, a grey ring on white.
-QPixmap TrayClock(int Index)
-{
-    const bool stopped = Index < 0;
-    const QColor colour = stopped ? clPanelGlyphGrey : StatusColor(Index);
-    QPixmap picture = Transparent(16, 16);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour.darker(140), stopped ? 1.5 : 1));
-    p.setBrush(stopped ? QColor(Qt::white) : colour);
-    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-    p.setPen(QPen(stopped ? colour : QColor(Qt::white), 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(8, 8), QPointF(8, 3.5));
-    p.drawLine(QPointF(8, 8), QPointF(11.5, 9.5));
-    return picture;
-}
-
-// 11 x 14: the start glyph, a play mark.
-QPixmap StartGlyph()
-{
-    QPixmap picture = Transparent(11, 14);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(StatusColor(1));
-    p.drawPolygon(QPolygonF({QPointF(1, 1), QPointF(10, 7), QPointF(1, 13)}));
-    return picture;
-}
-
-// 11 x 14: the stop glyph, a square.
-QPixmap StopGlyph()
-{
-    QPixmap picture = Transparent(11, 14);
-    QPainter p(&picture);
-    p.fillRect(QRect(1, 2, 9, 9), clAccentOrange);
-    return picture;
-}
-
-// 16 x 16: the mark of the task being worked on, a play mark in the working green.
-QPixmap WorkingMark()
-{
-    QPixmap picture = Transparent(16, 16);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(StatusColor(1));
-    p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
-    return picture;
-}
-
-// 16 x 16: two bars in Colour (the paused task's mark, the pause button).
-QPixmap PauseBars(const QColor &Colour)
-{
-    QPixmap picture = Transparent(16, 16);
-    QPainter p(&picture);
-    p.fillRect(QRect(4, 3, 3, 10), Colour);
-    p.fillRect(QRect(9, 3, 3, 10), Colour);
-    return picture;
-}
-
-// 16 x 16: an orange tick (the Done item).
-QPixmap DoneTick()
-{
-    QPixmap picture = Transparent(16, 16);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(clAccentOrange, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
-    return picture;
-}
-
-// 24 x 24: the panel's dark grey clock.
-QPixmap PanelClock()
-{
-    QPixmap picture = Transparent(24, 24);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(clPanelGlyphGrey, 2));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(2, 2, 20, 20));
-    p.setPen(QPen(clPanelGlyphGrey, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(12, 12), QPointF(12, 6));
-    p.drawLine(QPointF(12, 12), QPointF(16.5, 14));
-    return picture;
 }
 
 // Writes Text with its top-left corner at (x, y), cut with an ellipsis at Right.
@@ -216,11 +99,6 @@ QString WorkTimeText(int TodayWorkSeconds, int WorkSeconds)
 bool GetDoneFromString(const QString &S)
 {
     return S.contains(AlertMarkerText(TAlertMarker::Done), Qt::CaseSensitive);
-}
-
-QColor StatusColor(int Index)
-{
-    return Index >= 0 && Index < 4 ? clStatusColors[Index] : QColor(Qt::transparent);
 }
 
 // A row of the list: the check box, then the task's title with the working or paused mark, and its work
@@ -286,7 +164,7 @@ public:
         const int workX = rect.left() + rect.width() - workWidth - 3;
 
         int textX = rect.left() + 4;
-        const TTaskMark mark = task ? fForm->fTimeTracking->TaskMark(task->ID()) : TTaskMark::None;
+        const TTaskMark mark = task ? fForm->TimeTracking()->TaskMark(task->ID()) : TTaskMark::None;
         if (mark != TTaskMark::None) {
             painter->drawPixmap(rect.left() + 4, rect.top() + 2,
                                 mark == TTaskMark::Working ? WorkingMark() : PauseBars(StatusColor(3)));
@@ -309,7 +187,7 @@ private:
 
 TTodaysForm::TTodaysForm(TWindowHost &Host, QWidget *parent)
     : TFramedForm(tr("Today's list"), FadingWindowOptions, parent), fHost(Host),
-      ui(std::make_unique<Ui::TTodaysForm>())
+      ui(std::make_unique<Ui::TTodaysForm>()), fTracking(Host.TimeTracking())
 {
     ui->setupUi(Body());
     SetClientSize(TodaysClientSize);
@@ -327,25 +205,35 @@ TTodaysForm::TTodaysForm(TWindowHost &Host, QWidget *parent)
     list->setContextMenuPolicy(Qt::CustomContextMenu);
 
     CreateTimeTrackingControls();
-    CreateMenu();
-    // Made once a tray is there: a tray icon made before it would never dock.
-    TTrayWatch::WhenTrayReady(this, [this] { CreateTrayIcon(); });
 
     connect(list, &QListWidget::itemChanged, this, &TTodaysForm::ClbTodaysListClickCheck);
     connect(list, &QListWidget::itemDoubleClicked, this, &TTodaysForm::ClbTodaysListDblClick);
-    connect(list, &QWidget::customContextMenuRequested, this,
-            [this, list](const QPoint &at) { PmTimeTracking->popup(list->viewport()->mapToGlobal(at)); });
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
+        fTracking.PmTimeTracking->popup(list->viewport()->mapToGlobal(at));
+    });
     connect(ui->BuJumpTo, &QPushButton::clicked, this, &TTodaysForm::ClbTodaysListDblClick);
     OpenOnReturn(list, [this] { ClbTodaysListDblClick(); });
     connect(ui->BuRefresh, &QPushButton::clicked, this, &TTodaysForm::BuRefreshClick);
     connect(ui->BuClose, &QPushButton::clicked, this, &TFramedForm::CloseAction);
     connect(ui->ChbTimeTracking, &QCheckBox::clicked, this, &TTodaysForm::ChbTimeTrackingClick);
 
-    // The window is made hidden when the program starts; time tracking follows the setting from then on, so
-    // that a period taken over from the service can be stopped from the tray before the window was opened.
-    const bool enabled = fHost.Config->TimeTrackingEnabled();
-    ui->ChbTimeTracking->setChecked(enabled);
-    fTimeTracking->ApplyTimeTrackingEnabled(enabled);
+    // The tasks time tracking already works on, with its selection, until the window loads them again.
+    const int selected = fTracking.SelectedIndex();
+    BuildLines(false);
+    list->setCurrentRow(selected);
+    TTaskLines lines;
+    lines.SelectedRow = [this] { return SelectedRow(); };
+    lines.SelectRow = [this](int Row) { ui->ClbTodaysList->setCurrentRow(Row); };
+    lines.ShowChecked = [this](int Row, bool Checked) { SetLineChecked(Row, Checked); };
+    lines.RefreshAfterDone = [this] { BuRefreshClick(); };
+    fTracking.AttachLines(this, lines);
+    connect(&fTracking, &TTimeTrackingTray::TasksReplaced, this, &TTodaysForm::BuildLines);
+    connect(&fTracking, &TTimeTrackingTray::UnreadablePeriodsWaiting, this, [this] {
+        if (isVisible())
+            ShowUnreadablePeriods();
+    });
+
+    ui->ChbTimeTracking->setChecked(fHost.Config->TimeTrackingEnabled());
     ApplyTimeTrackingView();
 }
 
@@ -372,140 +260,61 @@ void TTodaysForm::CreateTimeTrackingControls()
     ui->EdTimeTrackingTime->setFont(PixelFont(QStringLiteral("Verdana"), 13));
     ui->EdTimeTrackingTime->setEnabled(false);
 
-    TTimeTrackingHost host;
-    host.Config = fHost.Config;
-    host.LocalState = fHost.LocalState;
-    host.TodayList = &fLineTasks;
-    host.ServiceWorker = fHost.ServiceWorker;
-    host.FormatSettings = fHost.LocaleFormatSettings;
-    host.SelectedIndex = [this] { return SelectedRow(); };
-    host.SelectIndex = [this](int Index) { ui->ClbTodaysList->setCurrentRow(Index); };
-    host.ItemText = [this](int Index) {
-        const QListWidgetItem *line = ui->ClbTodaysList->item(Index);
-        return line ? line->text() : QString();
-    };
-    host.ItemChecked = [this](int Index) {
-        const QListWidgetItem *line = ui->ClbTodaysList->item(Index);
-        return line && line->checkState() == Qt::Checked;
-    };
-    host.ApplyConnectionCheck = fHost.ApplyConnectionCheck;
-    fTimeTracking = new TTimeTracking(host, this);
-
-    connect(box, &QComboBox::activated, fTimeTracking, &TTimeTracking::StatusChange);
-    connect(ui->BuModifyStatus, &QPushButton::clicked, fTimeTracking, &TTimeTracking::ModifyStatusClick);
-    connect(ui->BuPause, &QPushButton::clicked, fTimeTracking, &TTimeTracking::PauseTimeTracking);
-    connect(ui->BuDone, &QPushButton::clicked, this, &TTodaysForm::MiDoneClick);
-    connect(fTimeTracking, &TTimeTracking::Changed, this, &TTodaysForm::ApplyTimeTrackingView);
-    connect(fTimeTracking, &TTimeTracking::TimeChanged, this, &TTodaysForm::ApplyTimeTrackingTime);
+    TTimeTracking *tracking = TimeTracking();
+    connect(box, &QComboBox::activated, tracking, &TTimeTracking::StatusChange);
+    connect(ui->BuModifyStatus, &QPushButton::clicked, tracking, &TTimeTracking::ModifyStatusClick);
+    connect(ui->BuPause, &QPushButton::clicked, tracking, &TTimeTracking::PauseTimeTracking);
+    connect(ui->BuDone, &QPushButton::clicked, &fTracking, &TTimeTrackingTray::DoneClick);
+    connect(tracking, &TTimeTracking::Changed, this, &TTodaysForm::ApplyTimeTrackingView);
+    connect(tracking, &TTimeTracking::TimeChanged, this, &TTodaysForm::ApplyTimeTrackingTime);
     // The elapsed time ticks while the window shows it, and is brought up to date when it shows again.
     connect(this, &TFramedForm::VisibilityChanged, this, [this] {
-        fTimeTracking->SetClockShown(isVisible());
+        TimeTracking()->SetClockShown(isVisible());
         ApplyTimeTrackingTime();
     });
-    connect(fTimeTracking, &TTimeTracking::RefreshListRequested, this, &TTodaysForm::RefreshList);
-    connect(fTimeTracking, &TTimeTracking::UnreadablePeriodsLeftOut, this,
-            &TTodaysForm::TellUnreadablePeriods);
-}
-
-void TTodaysForm::CreateTrayIcon()
-{
-    // A left click opens the time-tracking menu: on panels that draw menus themselves, the panel opens it.
-    TrayIconTimeTracking = new TTrayItem(QStringLiteral("ZentrioTimeTracking"), tr("Zentrio Time Tracking"),
-                                         PmTimeTracking, this);
-    TrayIconTimeTracking->setObjectName(QStringLiteral("TrayIconTimeTracking"));
-    TrayIconTimeTracking->SetToolTip(tr("Zentrio Time Tracking"));
-    TrayIconTimeTracking->SetMenuOnClick(true);
-    connect(TrayIconTimeTracking, &TTrayItem::Activated, this, &TTodaysForm::TrayIconTimeTrackingClick);
-    connect(TrayIconTimeTracking, &TTrayItem::MessageClicked, this, &TTodaysForm::TrayIconTimeTrackingClick);
-    ApplyTimeTrackingView(); // time tracking on, or a period taken over before the tray came
-}
-
-void TTodaysForm::CreateMenu()
-{
-    PmTimeTracking = new QMenu(this);
-    PmTimeTracking->setObjectName(QStringLiteral("PmTimeTracking"));
-    PmTimeTracking->setAccessibleName(tr("Time tracking"));
-    QAction **statusItems[] = {&MiMorningPlanning, &MiWorking, &MiInterrupt, &MiPause};
-    for (int i = 0; i < TTimeTracking::StatusCount(); ++i) {
-        QAction *item = PmTimeTracking->addAction(QIcon(StatusSquare(i)), TTimeTracking::StatusText(i));
-        connect(item, &QAction::triggered, fTimeTracking, [this, i] { fTimeTracking->StatusChange(i); });
-        *statusItems[i] = item;
-    }
-    N1 = PmTimeTracking->addSeparator();
-    MiStart = PmTimeTracking->addAction(QIcon(fImStart), tr("Start"));
-    MiStop = PmTimeTracking->addAction(QIcon(fImStop), tr("Stop"));
-    MiTodaysList = PmTimeTracking->addAction(tr("Today's list"));
-    MiNextTask = PmTimeTracking->addMenu(tr("Next task"));
-    MiNextTask->setObjectName(QStringLiteral("MiNextTask"));
-    MiNextTask->setAccessibleName(tr("Next task"));
-    N2 = PmTimeTracking->addSeparator();
-    MiDone = PmTimeTracking->addAction(QIcon(DoneTick()), tr("Done"));
-
-    connect(MiStart, &QAction::triggered, fTimeTracking, &TTimeTracking::ModifyStatusClick);
-    connect(MiStop, &QAction::triggered, fTimeTracking, &TTimeTracking::ModifyStatusClick);
-    connect(MiTodaysList, &QAction::triggered, this, &TTodaysForm::MiTodaysListClick);
-    connect(MiDone, &QAction::triggered, this, &TTodaysForm::MiDoneClick);
-    connect(PmTimeTracking, &QMenu::aboutToShow, this, &TTodaysForm::PmTimeTrackingPopup);
 }
 
 // ---- The list --------------------------------------------------------------------------------------------
 
-void TTodaysForm::RefreshList()
+void TTodaysForm::BuildLines(bool SelectFirst)
 {
-    TVelkoTaskList &tasks = *fHost.VelkoTodayList;
-    tasks.SetFolderID(TodaysFolderID);
-    tasks.SetWithWorkTimes(fHost.Config->TimeTrackingEnabled());
-    fHost.ServiceWorker->Post(this, tasks.FetchJob(false),
-                              [this](const TTaskListFetch &fetched) { ApplyRefresh(fetched, false); });
-}
-
-void TTodaysForm::ApplyRefresh(const TTaskListFetch &Fetched, bool SelectFirst)
-{
-    const TVelkoResponse response = fHost.VelkoTodayList->Apply(Fetched);
-    if (response.Code() != 0) {
-        ShowMessage(mtError, ServiceErrorText(response));
-    } else {
-        QListWidget *list = ui->ClbTodaysList;
-        const int selected = SelectedRow();
-        const QString remembered = selected >= 0 ? list->item(selected)->text() : QString();
-        fLineTasks.Apply(Fetched);
-        ++fLinesBuilt;
-        {
-            // Filling the lines is no tick of the user's.
-            const QSignalBlocker quiet(list);
-            list->clear();
-            for (int i = 0; i < fLineTasks.Count(); ++i) {
-                const TVelkoTask &task = *fLineTasks.GetTask(i);
-                auto *line = new QListWidgetItem(LineText(task), list);
-                line->setSizeHint(QSize(0, LineHeight));
-                // A separator stands for no task: it has no check box, there is nothing to tick.
-                if (task.IsSeparator()) {
-                    line->setFlags(line->flags() & ~Qt::ItemIsUserCheckable);
-                    continue;
-                }
-                line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
-                line->setCheckState(task.TaskDone() ? Qt::Checked : Qt::Unchecked);
+    QListWidget *list = ui->ClbTodaysList;
+    const int selected = SelectedRow();
+    const QString remembered = selected >= 0 ? list->item(selected)->text() : QString();
+    const TVelkoTaskList &tasks = fTracking.Tasks();
+    {
+        // Filling the lines is no tick of the user's.
+        const QSignalBlocker quiet(list);
+        list->clear();
+        for (int i = 0; i < tasks.Count(); ++i) {
+            const TVelkoTask &task = *tasks.GetTask(i);
+            auto *line = new QListWidgetItem(LineText(task), list);
+            line->setSizeHint(QSize(0, LineHeight));
+            // A separator stands for no task: it has no check box, there is nothing to tick.
+            if (task.IsSeparator()) {
+                line->setFlags(line->flags() & ~Qt::ItemIsUserCheckable);
+                continue;
             }
+            line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+            line->setCheckState(fTracking.Checked(i) ? Qt::Checked : Qt::Unchecked);
         }
-        int row = -1;
-        if (SelectFirst)
-            row = list->count() > 0 ? 0 : -1;
-        else if (selected >= 0)
-            for (int i = 0; i < list->count() && row < 0; ++i)
-                if (list->item(i)->text() == remembered)
-                    row = i;
-        list->setCurrentRow(row);
-        DescribeLines();
-        if (isVisible())
-            list->setFocus();
     }
-    if (fHost.Config->TimeTrackingEnabled())
-        fTimeTracking->DownloadStatusLogs(true);
+    int row = -1;
+    if (SelectFirst)
+        row = list->count() > 0 ? 0 : -1;
+    else if (selected >= 0)
+        for (int i = 0; i < list->count() && row < 0; ++i)
+            if (list->item(i)->text() == remembered)
+                row = i;
+    list->setCurrentRow(row);
+    DescribeLines();
+    if (isVisible())
+        list->setFocus();
 }
 
 const TVelkoTask *TTodaysForm::LineTask(int Row) const
 {
-    return fLineTasks.GetTask(Row);
+    return fTracking.Tasks().GetTask(Row);
 }
 
 int TTodaysForm::SelectedRow() const
@@ -514,39 +323,19 @@ int TTodaysForm::SelectedRow() const
     return line && line->isSelected() ? ui->ClbTodaysList->row(line) : -1;
 }
 
-void TTodaysForm::SetLineChecked(QListWidgetItem *line, bool Checked)
+void TTodaysForm::SetLineChecked(int Row, bool Checked)
 {
+    QListWidgetItem *line = ui->ClbTodaysList->item(Row);
+    if (!line)
+        return;
     const QSignalBlocker quiet(ui->ClbTodaysList);
     line->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
     ui->ClbTodaysList->viewport()->update();
 }
 
-// The line's task is set done or not done as its mark now says. A refusal is told here: for a delegated
-// task the mark is taken back, for any other the mark stays as the user left it. Any other failure raises
-// on the window thread and reaches the application's error report.
 void TTodaysForm::ClbTodaysListClickCheck(QListWidgetItem *line)
 {
-    const int row = ui->ClbTodaysList->row(line);
-    const TVelkoTask *task = LineTask(row);
-    if (!task || task->IsSeparator())
-        return;
-    const int id = task->ID();
-    const bool done = line->checkState() == Qt::Checked;
-    const QString delegatedBy = task->DelegatedBy();
-    const int built = fLinesBuilt;
-    fHost.ServiceWorker->Post(this, task->SetTaskDoneJob(done),
-                              [this, id, done, delegatedBy, row, built](const TTaskDoneOutcome &outcome) {
-                                  if (!outcome.Refused) {
-                                      if (done && fTimeTracking->TaskDoneApplied(id))
-                                          BuRefreshClick();
-                                      return;
-                                  }
-                                  // The service keeps a delegated task as it was; so does its line, unless
-                                  // rebuilt meanwhile.
-                                  if (outcome.Delegated() && built == fLinesBuilt)
-                                      SetLineChecked(ui->ClbTodaysList->item(row), !done);
-                                  ShowTaskDoneRefusal(outcome, delegatedBy);
-                              });
+    fTracking.SetTaskDone(ui->ClbTodaysList->row(line), line->checkState() == Qt::Checked);
 }
 
 void TTodaysForm::ClbTodaysListDblClick()
@@ -563,18 +352,15 @@ void TTodaysForm::ClbTodaysListDblClick()
 
 void TTodaysForm::BuRefreshClick()
 {
-    PostRefreshCheck(fHost, this, fBusy, ui->BuRefresh, [this] { RefreshList(); });
+    PostRefreshCheck(fHost, this, fBusy, ui->BuRefresh, [this] { fTracking.RefreshList(); });
 }
 
 // ---- Showing, activating -----------------------------------------------------------------------------
 
 void TTodaysForm::FormShow()
 {
-    TVelkoTaskList &tasks = *fHost.VelkoTodayList;
-    tasks.SetFolderID(TodaysFolderID);
-    tasks.SetWithWorkTimes(fHost.Config->TimeTrackingEnabled());
-    PostShowLoad(fHost, this, tasks.FetchJob(false),
-                 [this](const TTaskListFetch &fetched) { ApplyRefresh(fetched, true); });
+    PostShowLoad(fHost, this, fTracking.FetchJob(),
+                 [this](const TTaskListFetch &fetched) { fTracking.ApplyTasks(fetched, true); });
     ui->ClbTodaysList->setFocus();
     ShowUnreadablePeriods();
 }
@@ -582,14 +368,14 @@ void TTodaysForm::FormShow()
 void TTodaysForm::FormActivate()
 {
     const bool enabled = fHost.Config->TimeTrackingEnabled();
-    fTimeTracking->ApplyTimeTrackingEnabled(enabled);
+    TimeTracking()->ApplyTimeTrackingEnabled(enabled);
     if (ui->ChbTimeTracking->isChecked() != enabled) {
         ui->ChbTimeTracking->setChecked(enabled);
         ChbTimeTrackingClick();
     }
     // Only with time tracking on: a period taken over from the service would start the clock.
-    if (enabled && !fTimeTracking->StatusTimerEnabled())
-        fTimeTracking->DownloadStatusLogs(true);
+    if (enabled && !TimeTracking()->StatusTimerEnabled())
+        TimeTracking()->DownloadStatusLogs(true);
 }
 
 // ---- Time tracking -----------------------------------------------------------------------------------
@@ -597,7 +383,7 @@ void TTodaysForm::FormActivate()
 void TTodaysForm::ChbTimeTrackingClick()
 {
     const bool enabled = ui->ChbTimeTracking->isChecked();
-    fTimeTracking->ApplyTimeTrackingEnabled(enabled);
+    TimeTracking()->ApplyTimeTrackingEnabled(enabled);
     fHost.Config->SetTimeTrackingEnabled(enabled);
     DescribeLines();
     ui->ClbTodaysList->viewport()->update(); // the work times follow the setting
@@ -605,7 +391,7 @@ void TTodaysForm::ChbTimeTrackingClick()
 
 void TTodaysForm::ApplyTimeTrackingView()
 {
-    const TTimeTrackingView view = fTimeTracking->View();
+    const TTimeTrackingView view = TimeTracking()->View();
     {
         const QSignalBlocker quiet(ui->CobStatusList);
         ui->CobStatusList->setCurrentIndex(view.StatusIndex);
@@ -620,15 +406,6 @@ void TTodaysForm::ApplyTimeTrackingView()
     ui->EdTimeTrackingTime->setText(view.TimeText);
     ui->PaTimeTracking->setVisible(view.PanelVisible);
     ui->ClbTodaysList->resize(ui->ClbTodaysList->width(), view.ListHeight);
-
-    fTrayIconIndex = view.TrayIconIndex;
-    if (fTrayIconIndex >= TTimeTracking::StatusCount())
-        fTrayIconIndex = -1;
-    if (TrayIconTimeTracking) {
-        TrayIconTimeTracking->SetIcon(QIcon(TrayClock(fTrayIconIndex)));
-        TrayIconTimeTracking->SetToolTip(view.TrayHint);
-        TrayIconTimeTracking->SetVisible(view.TrayIconVisible);
-    }
     DescribeLines();
     ui->ClbTodaysList->viewport()->update(); // the working and paused marks
 }
@@ -645,7 +422,7 @@ void TTodaysForm::DescribeLines()
         const TVelkoTask *task = LineTask(row);
         QString said = line->text();
         if (task && !task->IsSeparator()) {
-            const TTaskMark mark = fTimeTracking->TaskMark(task->ID());
+            const TTaskMark mark = TimeTracking()->TaskMark(task->ID());
             if (mark != TTaskMark::None)
                 said += QStringLiteral(", ") + (mark == TTaskMark::Working ? tr("working") : tr("paused"));
             const QString work =
@@ -658,98 +435,23 @@ void TTodaysForm::DescribeLines()
     }
 }
 
-void TTodaysForm::TellUnreadablePeriods(const QStringList &Periods)
-{
-    QStringList fresh;
-    for (const QString &period : Periods)
-        if (!fToldUnreadablePeriods.contains(period)) {
-            fToldUnreadablePeriods.insert(period);
-            fresh.append(period);
-        }
-    if (fresh.isEmpty())
-        return;
-    qCInfo(lcTrace).noquote() << "time tracking: periods the service sent that cannot be read, left out:"
-                              << fresh.join(QStringLiteral(" / "));
-    fUnreadablePeriodsToShow += fresh;
-    if (isVisible())
-        ShowUnreadablePeriods();
-}
-
 void TTodaysForm::ShowUnreadablePeriods()
 {
-    if (fUnreadablePeriodsToShow.isEmpty())
+    const QStringList periods = fTracking.TakeUnreadablePeriods();
+    if (periods.isEmpty())
         return;
     QWidget *place =
         ui->PaTimeTracking->isVisible() ? ui->PaTimeTracking : static_cast<QWidget *>(ui->ClbTodaysList);
     fHost.BalloonAtControl(tr("Time tracking"),
                            tr("Time-tracking periods the service sent that cannot be read were left out:") +
-                               u'\n' + fUnreadablePeriodsToShow.join(u'\n'),
+                               u'\n' + periods.join(u'\n'),
                            place, itWarning);
-    fUnreadablePeriodsToShow.clear();
 }
 
 void TTodaysForm::ApplyTimeTrackingTime()
 {
-    const TTimeTrackingView view = fTimeTracking->View();
     if (isVisible())
-        ui->EdTimeTrackingTime->setText(view.TimeText);
-    if (TrayIconTimeTracking)
-        TrayIconTimeTracking->SetToolTip(view.TrayHint);
-}
-
-void TTodaysForm::PmTimeTrackingPopup()
-{
-    const TTimeTrackingMenu menu = fTimeTracking->PopupMenuState();
-    QAction *const statusItems[] = {MiMorningPlanning, MiWorking, MiInterrupt, MiPause};
-    for (int i = 0; i < TTimeTracking::StatusCount(); ++i) {
-        statusItems[i]->setVisible(menu.StatusItemsVisible);
-        statusItems[i]->setEnabled(menu.StatusItemEnabled[i]);
-    }
-    N1->setVisible(menu.StatusItemsVisible);
-    N2->setVisible(menu.StatusItemsVisible);
-    MiNextTask->menuAction()->setVisible(menu.StatusItemsVisible);
-    MiStart->setVisible(menu.StartVisible);
-    MiStop->setVisible(menu.StopVisible);
-    MiDone->setEnabled(menu.DoneEnabled);
-
-    MiNextTask->clear();
-    for (const TTimeTrackingMenu::TNextTask &next : menu.NextTasks) {
-        QAction *item = MiNextTask->addAction(next.Caption);
-        item->setProperty("Tag", next.ListIndex);
-        const int index = next.ListIndex;
-        connect(item, &QAction::triggered, this, [this, index] { NextTaskClick(index); });
-    }
-}
-
-void TTodaysForm::NextTaskClick(int ListIndex)
-{
-    try {
-        fTimeTracking->NextTaskClick(ListIndex);
-    } catch (const std::exception &) {
-        // the task may have left the list meanwhile: nothing starts
-    }
-}
-
-void TTodaysForm::MiDoneClick()
-{
-    if (QListWidgetItem *line = ui->ClbTodaysList->item(SelectedRow());
-        line && (line->flags() & Qt::ItemIsUserCheckable)) {
-        SetLineChecked(line, true);
-        ClbTodaysListClickCheck(line);
-    }
-    fTimeTracking->DoneClick();
-}
-
-void TTodaysForm::MiTodaysListClick()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
-void TTodaysForm::TrayIconTimeTrackingClick()
-{
-    TrayIconTimeTracking->PopupMenu();
+        ui->EdTimeTrackingTime->setText(TimeTracking()->View().TimeText);
 }
 
 bool TTodaysForm::eventFilter(QObject *watched, QEvent *event)

@@ -20,6 +20,7 @@ class TConfig;
 class TLocalState;
 class TPasswordStore;
 class TServiceWorker;
+class TTimeTrackingTray;
 class TVelkoLogList;
 class TVelkoTaskList;
 
@@ -44,6 +45,8 @@ struct TWindowHost {
     std::function<void()> SetDefaultSystrayData;
     // The alert watcher's timer switched on or off at once (the settings window's alert listener box).
     std::function<void(bool Enabled)> SetAlertCheckEnabled;
+    // Time tracking, started when first asked for (it runs from the start with its setting on).
+    std::function<TTimeTrackingTray &()> TimeTracking;
     // The question after a time away follows its setting at once: its sources opened or closed. False when
     // no source can tell on this desktop.
     std::function<bool()> ApplyAwayQuestion;

@@ -11,7 +11,7 @@
 #include "ULocalState.h"
 #include "UShell.h"
 #include "UTimeTracking.h"
-#include "UTodaysForm.h"
+#include "UTimeTrackingTray.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -96,7 +96,7 @@ private slots:
     }
 
 private:
-    TTimeTracking &Tracking() const { return *fSignedIn->Shell().Windows().TodaysForm()->TimeTracking(); }
+    TTimeTracking &Tracking() const { return *fSignedIn->Shell().TimeTracking()->TimeTracking(); }
 
     std::unique_ptr<TSignedInShell> fSignedIn;
     ScriptedAwaySource *fSource = nullptr;

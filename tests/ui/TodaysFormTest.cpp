@@ -108,21 +108,21 @@ private slots:
                  QPoint(410, 267));
         QCOMPARE(Combo(window)->count(), 4);
         QCOMPARE(Combo(window)->currentText(), QString("Working"));
-        QVERIFY(!window.TrayIconTimeTracking->QtIcon()->isVisible());
-        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(), QString("Zentrio Time Tracking"));
+        QVERIFY(!Tray().TrayIconTimeTracking->QtIcon()->isVisible());
+        QCOMPARE(Tray().TrayIconTimeTracking->QtIcon()->toolTip(), QString("Zentrio Time Tracking"));
 
         QList<QWidget *> controls = window.Body()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         QCOMPARE(controls.size(), 3);
         controls += Panel(window)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         controls +=
             window.findChild<QWidget *>("PaFooter")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        controls += {window.ImClose, window.PmTimeTracking, window.MiNextTask};
+        controls += {window.ImClose, Tray().PmTimeTracking.get(), Tray().MiNextTask};
         QCOMPARE(controls.size(), 3 + 6 + 4 + 3);
         for (const QWidget *control : controls)
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
 
         QStringList items;
-        for (const QAction *item : window.PmTimeTracking->actions())
+        for (const QAction *item : Tray().PmTimeTracking->actions())
             items.append(item->isSeparator() ? "-" : item->text());
         QCOMPARE(items, QStringList({"Morning planning", "Working", "Interrupt", "Pause", "-", "Start",
                                      "Stop", "Today's list", "Next task", "-", "Done"}));
@@ -197,10 +197,10 @@ private slots:
         TTodaysForm &window = ShowWindow();
         QVERIFY(Calls(before).contains("GetTasksOfFolder(2,true)"));
         QTRY_VERIFY(Calls(before).contains("GetStatusLogs"));
-        QTRY_COMPARE(window.TrayIconIndex(), 1);
-        QVERIFY(window.TrayIconTimeTracking->QtIcon()->isVisible());
-        QCOMPARE(IconColour(window.TrayIconTimeTracking->QtIcon()->icon()), QColor(79, 157, 86));
-        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
+        QTRY_COMPARE(Tray().TrayIconIndex(), 1);
+        QVERIFY(Tray().TrayIconTimeTracking->QtIcon()->isVisible());
+        QCOMPARE(IconColour(Tray().TrayIconTimeTracking->QtIcon()->icon()), QColor(79, 157, 86));
+        QCOMPARE(Tray().TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
         QVERIFY(!Panel(window)->isHidden());
         QCOMPARE(List()->height(), 153);
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(fSignedIn->Opened.size(), 1);
         QVERIFY2(fSignedIn->Opened[0].endsWith("taskid=101"), qPrintable(fSignedIn->Opened[0]));
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Stop"));
-        QCOMPARE(window.TrayIconIndex(), 1);
+        QCOMPARE(Tray().TrayIconIndex(), 1);
     }
 
     // A delegated task cannot be done: the warning names its delegator and the tick goes back. A task the
@@ -339,7 +339,7 @@ private slots:
         gService->Control("response-code",
                           {{"operation", "GetTasksOfFolder"}, {"code", 5}, {"text", "Broken"}});
         DialogScript script({mrOk});
-        window.RefreshList();
+        Tray().RefreshList();
         QTRY_COMPARE(script.Seen.size(), 1);
         QCOMPARE(script.Seen[0].Text, QString("Error: Broken, Code: 5"));
         QCOMPARE(List()->count(), 4);
@@ -417,16 +417,16 @@ private slots:
     void startPauseStop()
     {
         TTodaysForm &window = ShowWithoutRunningPeriod();
-        QCOMPARE(window.TrayIconIndex(), -1);
+        QCOMPARE(Tray().TrayIconIndex(), -1);
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Start"));
         QVERIFY(Button(window, "BuPause")->isHidden());
 
         List()->setCurrentRow(0);
         QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
-        QCOMPARE(window.TrayIconIndex(), 1);
-        QVERIFY(window.TrayIconTimeTracking->QtIcon()->isVisible());
-        QCOMPARE(IconColour(window.TrayIconTimeTracking->QtIcon()->icon()), QColor(79, 157, 86));
-        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
+        QCOMPARE(Tray().TrayIconIndex(), 1);
+        QVERIFY(Tray().TrayIconTimeTracking->QtIcon()->isVisible());
+        QCOMPARE(IconColour(Tray().TrayIconTimeTracking->QtIcon()->icon()), QColor(79, 157, 86));
+        QCOMPARE(Tray().TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Stop"));
         QVERIFY(!Button(window, "BuPause")->isHidden() && !Button(window, "BuDone")->isHidden());
@@ -437,22 +437,22 @@ private slots:
         Tick(window.TimeTracking()->StatusTimer);
         Tick(window.TimeTracking()->DisplayInfoTimer);
         QCOMPARE(Elapsed(window), QString("0:00:42"));
-        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
+        QCOMPARE(Tray().TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("[Zentrio Notifier - Working]\nQuarterly report\nTime: 0:00:42"));
         QCOMPARE(RowPicture(0).pixelColor(QPoint(RowTextLeft() + 8, 10)), QColor(79, 157, 86));
 
         QTest::mouseClick(Button(window, "BuPause"), Qt::LeftButton);
-        QCOMPARE(window.TrayIconIndex(), 3);
-        QCOMPARE(IconColour(window.TrayIconTimeTracking->QtIcon()->icon()), QColor(124, 124, 124));
-        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
+        QCOMPARE(Tray().TrayIconIndex(), 3);
+        QCOMPARE(IconColour(Tray().TrayIconTimeTracking->QtIcon()->icon()), QColor(124, 124, 124));
+        QCOMPARE(Tray().TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Pause\nQuarterly report"));
         QCOMPARE(Combo(window)->currentText(), QString("Pause"));
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Stop"));
         QVERIFY(Button(window, "BuPause")->isHidden());
         QCOMPARE(Elapsed(window), QString("0:00:00"));
         QCOMPARE(RowPicture(0).pixelColor(QPoint(RowTextLeft() + 9, 10)), QColor(124, 124, 124));
-        emit window.PmTimeTracking->aboutToShow();
-        QVERIFY(!window.MiStart->isVisible() && !window.MiStop->isVisible());
+        emit Tray().PmTimeTracking->aboutToShow();
+        QVERIFY(!Tray().MiStart->isVisible() && !Tray().MiStop->isVisible());
         Settle(window);
         // The pause period is uploaded before the list's reload asks the service for the open period: it
         // comes back from that forced download as this clock's own period and stays paused.
@@ -460,17 +460,17 @@ private slots:
 
         fSignedIn->Clock().AdvanceSeconds(60);
         QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
-        QCOMPARE(window.TrayIconIndex(), 1); // back to work on the report
+        QCOMPARE(Tray().TrayIconIndex(), 1); // back to work on the report
         QCOMPARE(Combo(window)->currentText(), QString("Working"));
-        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
+        QCOMPARE(Tray().TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
         Settle(window);
 
         fSignedIn->Clock().AdvanceSeconds(60);
         QTest::mouseClick(Button(window, "BuModifyStatus"), Qt::LeftButton);
-        QCOMPARE(window.TrayIconIndex(), -1);
-        QVERIFY(window.TrayIconTimeTracking->QtIcon()->isVisible()); // stopped, while time tracking is on
-        QCOMPARE(IconColour(window.TrayIconTimeTracking->QtIcon()->icon()), QColor(Qt::white));
+        QCOMPARE(Tray().TrayIconIndex(), -1);
+        QVERIFY(Tray().TrayIconTimeTracking->QtIcon()->isVisible()); // stopped, while time tracking is on
+        QCOMPARE(IconColour(Tray().TrayIconTimeTracking->QtIcon()->icon()), QColor(Qt::white));
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString("Start"));
         QVERIFY(Button(window, "BuPause")->isHidden());
         QVERIFY(!window.findChild<QLineEdit *>("EdTimeTrackingTime")->isEnabled());
@@ -485,25 +485,25 @@ private slots:
     {
         TTodaysForm &window = ShowWithoutRunningPeriod();
         QCOMPARE(List()->contextMenuPolicy(), Qt::CustomContextMenu);
-        emit window.PmTimeTracking->aboutToShow();
-        QVERIFY(window.MiStart->isVisible() && !window.MiStop->isVisible());
-        QCOMPARE(NextTasks(window), QStringList({"Quarterly report", "Budget review - [Béla Kovács]"}));
+        emit Tray().PmTimeTracking->aboutToShow();
+        QVERIFY(Tray().MiStart->isVisible() && !Tray().MiStop->isVisible());
+        QCOMPARE(NextTasks(), QStringList({"Quarterly report", "Budget review - [Béla Kovács]"}));
 
-        NextTaskAction(window, "Budget review - [Béla Kovács]")->trigger();
-        QCOMPARE(window.TrayIconIndex(), 1);
+        NextTaskAction("Budget review - [Béla Kovács]")->trigger();
+        QCOMPARE(Tray().TrayIconIndex(), 1);
         QCOMPARE(List()->currentRow(), 3);
-        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
+        QCOMPARE(Tray().TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nBudget review - [Béla Kovács]"));
         Settle(window);
-        emit window.PmTimeTracking->aboutToShow();
-        QVERIFY(!window.MiStart->isVisible() && window.MiStop->isVisible());
-        QVERIFY(!window.MiWorking->isEnabled() && window.MiInterrupt->isEnabled());
+        emit Tray().PmTimeTracking->aboutToShow();
+        QVERIFY(!Tray().MiStart->isVisible() && Tray().MiStop->isVisible());
+        QVERIFY(!Tray().MiWorking->isEnabled() && Tray().MiInterrupt->isEnabled());
 
         fSignedIn->Clock().AdvanceSeconds(90);
         const qsizetype periods = fSignedIn->Shell().LocalState()->StatusLogData.size();
-        NextTaskAction(window, "Quarterly report")->trigger();
+        NextTaskAction("Quarterly report")->trigger();
         QCOMPARE(List()->currentRow(), 0);
-        QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
+        QCOMPARE(Tray().TrayIconTimeTracking->QtIcon()->toolTip(),
                  QString("Zentrio Notifier - Working\nQuarterly report"));
         QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.size(), periods + 1);
         QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.last().TaskID, 103);
@@ -513,13 +513,13 @@ private slots:
         const qsizetype before = RequestCount();
         QTest::mouseClick(Button(window, "BuDone"), Qt::LeftButton);
         QCOMPARE(TickedRows(List()), QList<int>({0, 2}));
-        QCOMPARE(window.TrayIconIndex(), -1);
+        QCOMPARE(Tray().TrayIconIndex(), -1);
         QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.last().TaskID, 101);
         QTRY_VERIFY(Calls(before).contains("SetTaskDone(101,true)"));
         Settle(window);
-        emit window.PmTimeTracking->aboutToShow();
-        QCOMPARE(NextTasks(window), QStringList({"Budget review - [Béla Kovács]"}));
-        QVERIFY(!window.MiDone->isEnabled());
+        emit Tray().PmTimeTracking->aboutToShow();
+        QCOMPARE(NextTasks(), QStringList({"Budget review - [Béla Kovács]"}));
+        QVERIFY(!Tray().MiDone->isEnabled());
     }
 
     void reloadKeepsTheSelectedTask_data()
@@ -561,7 +561,7 @@ private slots:
         QVERIFY(!Calls(before).contains("SetTaskDone(104,true)"));
         if (action == "BuModifyStatus") {
             QCOMPARE(window.TimeTracking()->FocusedTaskData().TaskID, 101);
-            QCOMPARE(window.TrayIconTimeTracking->QtIcon()->toolTip(),
+            QCOMPARE(Tray().TrayIconTimeTracking->QtIcon()->toolTip(),
                      QString("Zentrio Notifier - Working\nQuarterly report"));
         } else {
             QCOMPARE(TickedRows(List()), QList<int>({1, 3}));
@@ -603,7 +603,7 @@ private slots:
         Settle(window);
 
         QCOMPARE(window.TimeTracking()->TimeTrackingTimerStatus() == ttRunning, running);
-        QCOMPARE(window.TrayIconIndex(), running ? 1 : -1);
+        QCOMPARE(Tray().TrayIconIndex(), running ? 1 : -1);
         QCOMPARE(Button(window, "BuModifyStatus")->text(), QString(running ? "Stop" : "Start"));
         const StatusLogDataArray &data = fSignedIn->Shell().LocalState()->StatusLogData;
         if (running) {
@@ -618,26 +618,56 @@ private slots:
         }
     }
 
-    // "Today" in the tray menu opens the window that the first activation made hidden; each log check tick
-    // switches the periodic status log download with the setting.
     // With time tracking on, the program takes over the period running on the service at its start: the
-    // time-tracking icon shows it before today's list was ever opened. Switched off, the icon goes.
+    // time-tracking icon shows it, and its menu stops it, without today's list window ever being made. The
+    // window made afterwards shows the same period on its task's line. Switched off, the icon goes.
     void timeTrackingRunsFromTheStart()
     {
         fSignedIn.reset();
         fSignedIn = std::make_unique<TSignedInShell>(TSignedInOptions{.LogCheck = false});
-        TTodaysForm *today = fSignedIn->Shell().Windows().TodaysForm();
-        QVERIFY(today);
-        QVERIFY(!today->isVisible());
-        QTRY_COMPARE(today->TrayIconIndex(), 1);
-        QVERIFY(today->TrayIconTimeTracking->QtIcon()->isVisible());
-        QCOMPARE(IconColour(today->TrayIconTimeTracking->QtIcon()->icon()), QColor(79, 157, 86));
-        QCOMPARE(today->TimeTracking()->FocusedTaskData().TaskID, 101);
-        QVERIFY(!today->isVisible());
+        QVERIFY(fSignedIn->Shell().TimeTracking());
+        QTRY_COMPARE(Tray().TrayIconIndex(), 1);
+        QVERIFY(Tray().TrayIconTimeTracking->QtIcon()->isVisible());
+        QCOMPARE(IconColour(Tray().TrayIconTimeTracking->QtIcon()->icon()), QColor(79, 157, 86));
+        QCOMPARE(Tray().TimeTracking()->FocusedTaskData().TaskID, 101);
+        QCOMPARE(Tray().Tasks().Count(), 4);
+        emit Tray().PmTimeTracking->aboutToShow();
+        QVERIFY(Tray().MiStop->isVisible() && Tray().MiDone->isEnabled());
+        QCOMPARE(NextTasks(), QStringList({"Quarterly report", "Budget review - [Béla Kovács]"}));
+        QVERIFY(!fSignedIn->Shell().Windows().TodaysForm());
 
-        today->TimeTracking()->ApplyTimeTrackingEnabled(false);
-        QTRY_COMPARE(today->TrayIconIndex(), -1);
-        QVERIFY(!today->TrayIconTimeTracking->QtIcon()->isVisible());
+        fSignedIn->Shell().Windows().ShowWindow(TMainWindow::Today);
+        TTodaysForm *today = fSignedIn->Shell().Windows().TodaysForm();
+        QVERIFY(today && today->isVisible());
+        QTRY_COMPARE(List(*today)->count(), 4);
+        QCOMPARE(Button(*today, "BuModifyStatus")->text(), QString("Stop"));
+        QCOMPARE(today->TimeTracking(), Tray().TimeTracking());
+        today->hide();
+
+        Tray().TimeTracking()->ApplyTimeTrackingEnabled(false);
+        QTRY_COMPARE(Tray().TrayIconIndex(), -1);
+        QVERIFY(!Tray().TrayIconTimeTracking->QtIcon()->isVisible());
+    }
+
+    // Done in the time-tracking menu, with today's list never opened: the task the clock runs on is set done
+    // on the service, leaves "Next task", and the clock stops with its period closed.
+    void doneFromTheTrayWithoutTheWindow()
+    {
+        fSignedIn.reset();
+        fSignedIn = std::make_unique<TSignedInShell>(TSignedInOptions{.LogCheck = false});
+        QTRY_COMPARE(Tray().TimeTracking()->FocusedTaskData().TaskID, 101);
+        QTRY_VERIFY(!Tray().TimeTracking()->UploadRunning() && !Tray().TimeTracking()->DownloadRunning());
+        const qsizetype periods = fSignedIn->Shell().LocalState()->StatusLogData.size();
+        const qsizetype before = RequestCount();
+        emit Tray().PmTimeTracking->aboutToShow();
+        Tray().MiDone->trigger();
+        QCOMPARE(Tray().TrayIconIndex(), -1);
+        QTRY_VERIFY(Calls(before).contains("SetTaskDone(101,true)"));
+        QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.size(), periods + 1);
+        QCOMPARE(fSignedIn->Shell().LocalState()->StatusLogData.last().TaskID, 101);
+        emit Tray().PmTimeTracking->aboutToShow();
+        QCOMPARE(NextTasks(), QStringList({"Budget review - [Béla Kovács]"}));
+        QVERIFY(!fSignedIn->Shell().Windows().TodaysForm());
     }
 
     // A hidden window runs no timer of its own. With a period running (taken over from the service at start),
@@ -649,7 +679,7 @@ private slots:
         fSignedIn.reset();
         fSignedIn = std::make_unique<TSignedInShell>(TSignedInOptions{.LogCheck = false});
         TMainForm &windows = fSignedIn->Shell().Windows();
-        TTimeTracking *tracking = windows.TodaysForm()->TimeTracking();
+        TTimeTracking *tracking = Tray().TimeTracking();
         QTRY_VERIFY(tracking->StatusTimerEnabled());
         QVERIFY(!tracking->StatusTimer->isActive());
 
@@ -684,26 +714,28 @@ private slots:
         QVERIFY(tracking->StatusTimerEnabled());
     }
 
-    // Switched on in the settings while today's list was never opened: the next log check starts time tracking
-    // as a start would, with the window hidden.
+    // Switched on in the settings while today's list was never opened: the next log check starts time
+    // tracking as a start would, with no window.
     void timeTrackingSwitchedOnStartsAtTheNextLogCheck()
     {
-        QVERIFY(!fSignedIn->Shell().Windows().TodaysForm());
+        QVERIFY(!fSignedIn->Shell().TimeTracking());
         fSignedIn->Shell().Config()->SetTimeTrackingEnabled(true);
         fSignedIn->Shell().Watchers()->LogCheckTick();
         fSignedIn->Shell().Watchers()->LogCheckTimer()->stop();
-        TTodaysForm *today = fSignedIn->Shell().Windows().TodaysForm();
-        QVERIFY(today);
-        QVERIFY(!today->isVisible());
-        QVERIFY(today->TimeTracking()->TimeTrackingEnabled());
-        QVERIFY(today->TimeTracking()->DownloadStatusLogTimer->isActive());
+        QVERIFY(fSignedIn->Shell().TimeTracking());
+        QVERIFY(!fSignedIn->Shell().Windows().TodaysForm());
+        QVERIFY(Tray().TimeTracking()->TimeTrackingEnabled());
+        QVERIFY(Tray().TimeTracking()->DownloadStatusLogTimer->isActive());
         QVERIFY(fSignedIn->Shell().AwayTracking());
+        QTRY_COMPARE(Tray().TimeTracking()->FocusedTaskData().TaskID, 101);
     }
 
     // With time tracking off, today's list is made when it is first opened, and its clock starts with it.
+    // "Today's list" in the time-tracking menu opens it again.
     void todayCommandOfTheTrayMenu()
     {
         QVERIFY(!fSignedIn->Shell().Windows().TodaysForm());
+        QVERIFY(!fSignedIn->Shell().TimeTracking());
         QVERIFY(!fSignedIn->Shell().AwayTracking());
         QVERIFY(fSignedIn->Shell().Tray().Action(TTrayCommand::Today)->isEnabled());
         fSignedIn->Shell().Tray().Action(TTrayCommand::Today)->trigger();
@@ -713,10 +745,10 @@ private slots:
         QTRY_COMPARE(list->count(), 4);
         QVERIFY(fSignedIn->Shell().Windows().MainFormVisible());
         fSignedIn->Shell().Windows().TodaysForm()->hide();
-        fSignedIn->Shell().Windows().TodaysForm()->MiTodaysList->trigger();
+        Tray().MiTodaysList->trigger();
         QVERIFY(fSignedIn->Shell().Windows().TodaysForm()->isVisible());
 
-        QTimer *download = fSignedIn->Shell().Windows().TodaysForm()->TimeTracking()->DownloadStatusLogTimer;
+        QTimer *download = Tray().TimeTracking()->DownloadStatusLogTimer;
         fSignedIn->Shell().Config()->SetTimeTrackingEnabled(true);
         fSignedIn->Shell().Watchers()->LogCheckTick();
         QVERIFY(download->isActive());
@@ -803,21 +835,24 @@ private:
         return check.x() + check.width() + 2 + 4;
     }
 
-    static QStringList NextTasks(const TTodaysForm &window)
+    QStringList NextTasks() const
     {
         QStringList captions;
-        for (const QAction *item : window.MiNextTask->actions())
+        for (const QAction *item : Tray().MiNextTask->actions())
             captions.append(item->text());
         return captions;
     }
-    static QAction *NextTaskAction(const TTodaysForm &window, const QString &caption)
+    QAction *NextTaskAction(const QString &caption) const
     {
-        emit window.PmTimeTracking->aboutToShow();
-        for (QAction *item : window.MiNextTask->actions())
+        emit Tray().PmTimeTracking->aboutToShow();
+        for (QAction *item : Tray().MiNextTask->actions())
             if (item->text() == caption)
                 return item;
         qFatal("no such next task");
     }
+
+    // Time tracking as the shell runs it: its tray icon and menu.
+    TTimeTrackingTray &Tray() const { return *fSignedIn->Shell().TimeTracking(); }
 
     ModalWatchdog fWatchdog;
     std::unique_ptr<TSignedInShell> fSignedIn;
