@@ -810,6 +810,37 @@
     </message>
 </context>
 <context>
+    <name>TTimeTrackingTray</name>
+    <message>
+        <source>Time tracking</source>
+        <translation>Időkövetés</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Indítás</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Leállítás</translation>
+    </message>
+    <message>
+        <source>Today&apos;s list</source>
+        <translation>Mai feladatlista</translation>
+    </message>
+    <message>
+        <source>Next task</source>
+        <translation>Következő feladat</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Kész</translation>
+    </message>
+    <message>
+        <source>Zentrio Time Tracking</source>
+        <translation>Zentrio időkövetés</translation>
+    </message>
+</context>
+<context>
     <name>TTodaysForm</name>
     <message>
         <source>Today&apos;s tasks</source>
@@ -862,18 +893,6 @@
     <message>
         <source>Today&apos;s list</source>
         <translation>Mai feladatlista</translation>
-    </message>
-    <message>
-        <source>Zentrio Time Tracking</source>
-        <translation>Zentrio időkövetés</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Leállítás</translation>
-    </message>
-    <message>
-        <source>Next task</source>
-        <translation>Következő feladat</translation>
     </message>
     <message>
         <source>Time-tracking periods the service sent that cannot be read were left out:</source>

@@ -812,6 +812,37 @@
     </message>
 </context>
 <context>
+    <name>TTimeTrackingTray</name>
+    <message>
+        <source>Time tracking</source>
+        <translation>Urmărirea timpului</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Pornește</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Oprește</translation>
+    </message>
+    <message>
+        <source>Today&apos;s list</source>
+        <translation>Lista de azi</translation>
+    </message>
+    <message>
+        <source>Next task</source>
+        <translation>Următoarea sarcină</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Finalizat</translation>
+    </message>
+    <message>
+        <source>Zentrio Time Tracking</source>
+        <translation>Urmărirea timpului Zentrio</translation>
+    </message>
+</context>
+<context>
     <name>TTodaysForm</name>
     <message>
         <source>Today&apos;s tasks</source>
@@ -864,18 +895,6 @@
     <message>
         <source>Today&apos;s list</source>
         <translation>Lista de azi</translation>
-    </message>
-    <message>
-        <source>Zentrio Time Tracking</source>
-        <translation>Urmărirea timpului Zentrio</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Oprește</translation>
-    </message>
-    <message>
-        <source>Next task</source>
-        <translation>Următoarea sarcină</translation>
     </message>
     <message>
         <source>Time-tracking periods the service sent that cannot be read were left out:</source>
