@@ -29,13 +29,6 @@ constexpr int RoundingSeconds = 30; // added before the minutes are shown, so th
 constexpr int SecondsPerDay = 24 * 60 * 60;
 const QString WorkTimeFormat = QStringLiteral("hh:mm");
 
-QString LineText(const TVelkoTask &Task)
-{
-    if (Task.DelegatedBy().isEmpty())
-        return Task.Title();
-    return Task.Title() + QStringLiteral(" - [") + Task.DelegatedBy() + QStringLiteral("]");
-}
-
 // A duration as a time of day (its hours wrap at 24) in the work-time format.
 QString DurationText(int Seconds)
 {
@@ -288,7 +281,7 @@ void TTodaysForm::BuildLines(bool SelectFirst)
         list->clear();
         for (int i = 0; i < tasks.Count(); ++i) {
             const TVelkoTask &task = *tasks.GetTask(i);
-            auto *line = new QListWidgetItem(LineText(task), list);
+            auto *line = new QListWidgetItem(TaskLineText(task), list);
             line->setSizeHint(QSize(0, LineHeight));
             // A separator stands for no task: it has no check box, there is nothing to tick.
             if (task.IsSeparator()) {

@@ -19,7 +19,8 @@ constexpr int kStatusInterval = 1000;
 constexpr int kDisplayInfoInterval = 5000;
 constexpr int kUploadRetryInterval = 30 * 60 * 1000;
 constexpr int kDownloadInterval = 60 * 1000;
-// How much of an open period a kill may lose: the beat touches one small file, the status file is not rewritten.
+// How much of an open period a kill may lose: the beat touches one small file, the status file is not
+// rewritten.
 constexpr int kOpenPeriodBeatInterval = 1000;
 constexpr TDateTime kSecond = 1.0 / 86400.0;
 constexpr TDateTime kShortestRecordedPeriod = 30 * kSecond;
@@ -182,16 +183,17 @@ void TTimeTracking::SelectIndex(int index)
         fHost.SelectIndex(index);
 }
 
+QString TaskLineText(const TVelkoTask &Task)
+{
+    if (Task.DelegatedBy().isEmpty())
+        return Task.Title();
+    return Task.Title() + QStringLiteral(" - [") + Task.DelegatedBy() + QStringLiteral("]");
+}
+
 QString TTimeTracking::TaskNameOfIndex(int index) const
 {
-    if (fHost.ItemText)
-        return fHost.ItemText(index);
     const TVelkoTask *task = fHost.TodayList ? fHost.TodayList->GetTask(index) : nullptr;
-    if (!task)
-        return QString();
-    if (task->DelegatedBy().isEmpty())
-        return task->Title();
-    return task->Title() + QStringLiteral(" - [") + task->DelegatedBy() + QStringLiteral("]");
+    return task ? TaskLineText(*task) : QString();
 }
 
 int TTimeTracking::IndexOfTask(int TaskID) const
@@ -701,7 +703,7 @@ void TTimeTracking::ApplyDownload(const std::vector<TStatusLog> &logs, bool Forc
             received.append(record);
             // The period running here was closed elsewhere: the clock stops without closing it again.
             if (fClockRunning && ((fStatusLogRecord.ID > 0 && record.ID == fStatusLogRecord.ID) ||
-                                            SameOpenPeriod(record, fStatusLogRecord)))
+                                  SameOpenPeriod(record, fStatusLogRecord)))
                 StopTimeTracking(false);
             continue;
         }

@@ -1,8 +1,9 @@
 #pragma once
 // Time tracking without its widgets: the clock's states (stopped, running, paused) and the status of the
 // current period, the periods it records, their upload to and download from the service, and what the today's
-// list window shows of all that. The window owns the status box, the list, the second tray icon and the menu:
-// it hands the user's actions to the methods below, reads View() after each Changed() and draws it.
+// list window shows of all that. Whoever shows it (the time-tracking tray icon with its menu, the today's
+// list window with its status box and list) hands the user's actions to the methods below, reads View() after
+// each Changed() and draws it.
 //
 // Closed periods live in LocalState->StatusLogData and are written to StatusLogData.dat the moment they
 // change, so neither the end of the session nor a crash loses one. The open period is in the file too, from
@@ -29,15 +30,16 @@ class QTimer;
 class TConfig;
 class TLocalState;
 class TServiceWorker;
+class TVelkoTask;
 class TVelkoTaskList;
 struct TConnectionProbe;
 struct TStatusLog;
 
-// What time tracking reads from, and asks of, the window and the program. Filled once by the window.
+// What time tracking reads from, and asks of, the program and today's list. Filled once by its owner.
 struct TTimeTrackingHost {
     TConfig *Config = nullptr;           // TimeTrackingEnabled, LastMorningPlanning, LastStatusLogDownload
     TLocalState *LocalState = nullptr;   // StatusLogData and its file
-    TVelkoTaskList *TodayList = nullptr; // today's tasks: item i of the window's list is task i
+    TVelkoTaskList *TodayList = nullptr; // today's tasks: list index i is task i
     TServiceWorker *ServiceWorker = nullptr;         // null: nothing is sent or fetched
     const TFormatSettings *FormatSettings = nullptr; // the long time format of the elapsed time; null: the
                                                      // process-wide settings
@@ -47,8 +49,6 @@ struct TTimeTrackingHost {
     std::function<int()> SelectedIndex;
     // Selects list index i (the selection must be in place when the call returns: a start reads it at once).
     std::function<void(int Index)> SelectIndex;
-    // The text of list item i (title, and " - [delegator]" for a delegated task). Null: made from the task.
-    std::function<QString(int Index)> ItemText;
     // Whether list item i is ticked. Null: the task's TaskDone.
     std::function<bool(int Index)> ItemChecked;
     // The connection check's outcome applied as the program's connection monitor does (the windows' host's
@@ -86,6 +86,9 @@ struct TTimeTrackingMenu {
     };
     QVector<TNextTask> NextTasks; // unticked items, in list order
 };
+
+// A task as its line and the menus name it: the title, and " - [delegator]" for a delegated task.
+QString TaskLineText(const TVelkoTask &Task);
 
 // How a task's row is marked in the list.
 enum class TTaskMark { None, Working, Paused };
@@ -199,7 +202,8 @@ signals:
     void UploadFinished(bool Ok);
     // A download's answer was applied, or the download failed (Ok false, nothing changed).
     void DownloadFinished(bool Ok);
-    // A download's answer held periods with a date that could not be read; they were left out (one line each).
+    // A download's answer held periods with a date that could not be read; they were left out (one line
+    // each).
     void UnreadablePeriodsLeftOut(const QStringList &Periods);
 
 private:
@@ -237,10 +241,10 @@ private:
     TStatusLogRecord fStatusLogRecord;
     int fLastWorkedTaskID = -1;
 
-    int fStatusIndex = 1;       // the status box: Working when the window is made
+    int fStatusIndex = 1;         // the status box: Working when the window is made
     std::optional<TDateTime> fAt; // while RunAt runs its steps
-    int fOwnSelection = -1;     // the selection when the window gives no SelectedIndex
-    TDateTime fClockOrigin = 0; // the moment the elapsed time was 0
+    int fOwnSelection = -1;       // the selection when the window gives no SelectedIndex
+    TDateTime fClockOrigin = 0;   // the moment the elapsed time was 0
     int fTrayIconIndex = -1;
     QString fTrayHint;
 
