@@ -124,14 +124,14 @@ bool TTimeTrackingTray::Checked(int Index) const
 
 int TTimeTrackingTray::SelectedIndex() const
 {
-    return LinesAttached() ? fLines.SelectedRow() : fSelected;
+    return LinesAttached() ? fLines.CurrentRow() : fSelected;
 }
 
 void TTimeTrackingTray::SelectIndex(int Index)
 {
     fSelected = Index;
     if (LinesAttached())
-        fLines.SelectRow(Index);
+        fLines.SetCurrentRow(Index);
 }
 
 void TTimeTrackingTray::AttachLines(QObject *Owner, const TTaskLines &Lines)

@@ -26,8 +26,8 @@ struct TWindowHost;
 
 // What the window's list does for time tracking while the window exists.
 struct TTaskLines {
-    std::function<int()> SelectedRow;                       // -1 for none
-    std::function<void(int Row)> SelectRow;                 // in place when the call returns
+    std::function<int()> CurrentRow;                        // -1 for none
+    std::function<void(int Row)> SetCurrentRow;             // in place when the call returns
     std::function<void(int Row, bool Checked)> ShowChecked; // a tick set or taken back without the user
     std::function<void()> RefreshAfterDone; // the user's refresh, after a task's period was closed
 };

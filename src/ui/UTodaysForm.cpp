@@ -215,8 +215,8 @@ TTodaysForm::TTodaysForm(TWindowHost &Host, QWidget *parent)
     BuildLines(false);
     list->setCurrentRow(selected);
     TTaskLines lines;
-    lines.SelectedRow = [this] { return SelectedRow(); };
-    lines.SelectRow = [this](int Row) { ui->ClbTodaysList->setCurrentRow(Row); };
+    lines.CurrentRow = [this] { return SelectedRow(); };
+    lines.SetCurrentRow = [this](int Row) { ui->ClbTodaysList->setCurrentRow(Row); };
     lines.ShowChecked = [this](int Row, bool Checked) { SetLineChecked(Row, Checked); };
     lines.RefreshAfterDone = [this] { BuRefreshClick(); };
     fTracking.AttachLines(this, lines);
