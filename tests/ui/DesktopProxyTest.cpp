@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -151,13 +150,7 @@ void DesktopProxyTest::moduleInFolder()
     QFETCH(QString, answers);
     QFETCH(QString, loaded);
     QTemporaryDir folder;
-    const QString path = folder.filePath("zentrio-proxy.so");
-    if (module == "text") {
-        QFile text(path);
-        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a library\n") > 0);
-    } else if (!module.isEmpty()) {
-        QVERIFY2(QFile::link(module, path), qPrintable(module));
-    }
+    QVERIFY2(PutModule(folder.filePath("zentrio-proxy.so"), module), qPrintable(module));
 
     const TRunAgain lookup = RunAgain({kLookupWithModuleFolder, folder.path()});
     QVERIFY2(lookup.ExitCode == 0, qPrintable(lookup.Errors));

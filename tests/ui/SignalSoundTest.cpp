@@ -116,13 +116,7 @@ void SignalSoundTest::moduleInFolder()
     QFETCH(QString, why);
     QFETCH(QString, loaded);
     QTemporaryDir folder;
-    const QString path = folder.filePath("zentrio-sound.so");
-    if (module == "text") {
-        QFile text(path);
-        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a library\n") > 0);
-    } else if (!module.isEmpty()) {
-        QVERIFY2(QFile::link(module, path), qPrintable(module));
-    }
+    QVERIFY2(PutModule(folder.filePath("zentrio-sound.so"), module), qPrintable(module));
 
     const TRunAgain player = RunAgain({kPlayWithModuleFolder, folder.path()});
     const QString &trace = player.Errors;

@@ -26,6 +26,17 @@ inline QStringList MappedFiles(const QString &NameStart)
     return files;
 }
 
+// Puts what stands as a module at Path: nothing (an empty Module), a text file ("text") or a link to the library
+// Module names. False when it cannot.
+inline bool PutModule(const QString &Path, const QString &Module)
+{
+    if (Module == QLatin1String("text")) {
+        QFile text(Path);
+        return text.open(QIODevice::WriteOnly) && text.write("not a library\n") > 0;
+    }
+    return Module.isEmpty() || QFile::link(Module, Path);
+}
+
 // This test program, run again with Arguments: how it ended, its output and its error output (where its trace
 // goes). A run that crashes or takes over 30 s has the exit code -1.
 struct TRunAgain {
