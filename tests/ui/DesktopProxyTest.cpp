@@ -15,6 +15,10 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace {
 
 QString BuiltModule()
@@ -34,8 +38,8 @@ class ProxyEnvironment {
 public:
     ProxyEnvironment(const char *name, const QByteArray &value)
     {
-        for (const char *other : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                                  "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        for (const char *other : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ftp_proxy",
+                                  "FTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
             fCleared.emplace_back(std::make_unique<ScopedEnvironment>(other, std::nullopt));
         if (name)
             fSet = std::make_unique<ScopedEnvironment>(name, value);
@@ -53,10 +57,10 @@ const QByteArray kDesktopOnlyProxy = "http://gateway.example:2121";
 const char *const kDesktopOnlyUrl = "ftp://files.example/";
 
 // This program started again to look up the proxy for an FTP and a secure address, with the proxy module looked
-// for in a folder of the test's choice first, Qt's proxy above in the environment and a variable only Qt cannot
-// read for the secure one. Its trace goes to its error output; the two answers, then the
-// proxy modules it holds, one a line, to its output. The installation check runs it too, from the installed
-// program's folder.
+// for in a folder of the test's choice first. The environment holds the proxy only Qt names (above) and, for the
+// secure address, a host:port that Qt does not take and the program does. Its trace goes to its error output;
+// the two answers, then the proxy modules it holds, one a line, to its output. The installation check runs it
+// too, from the installed program's folder.
 const char *const kLookupWithModuleFolder = "--lookup-with-module-folder";
 
 int LookupWithModuleFolder(const QString &folder)
