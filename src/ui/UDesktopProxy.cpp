@@ -28,8 +28,9 @@ std::optional<TDesktopProxy> ProxyFromVariable(const char *name)
 std::optional<TDesktopProxy> ProxyFromModule(const QUrl &Url)
 {
     using TLookup = decltype(&zn_desktop_http_proxy);
-    static const auto lookup = reinterpret_cast<TLookup>(LoadModuleEntryPoint(
-        {ZN_PROXY_MODULE_FILE, kDesktopProxyEntryPoint, "proxy module", "desktop proxy: from the environment only"}));
+    static const auto lookup = reinterpret_cast<TLookup>(
+        LoadModuleEntryPoint({ZN_PROXY_MODULE_FILE, kDesktopProxyEntryPoint, "proxy module",
+                              "desktop proxy: from the environment only"}));
     std::optional<TDesktopProxy> found;
     if (!lookup)
         return found;

@@ -14,6 +14,6 @@ struct TDesktopProxy {
 };
 
 // The HTTP proxy the desktop uses for Url (as Qt reports it), else the one https_proxy or http_proxy names;
-// none when the connection goes direct. Qt's answer comes from the proxy module (UModule), loaded at the first
-// lookup; without the module only the variables are read, told once in the trace.
+// none when the connection goes direct. Qt's answer comes from the proxy module (UModule), loaded at the
+// first lookup; without the module only the variables are read, told once in the trace.
 std::optional<TDesktopProxy> DesktopProxy(const QUrl &Url);

@@ -33,8 +33,9 @@ QFunctionPointer LoadModuleEntryPoint(const TModuleUse &Use)
         // Loaded for the rest of the run: the library is not unloaded when this handle goes.
         QLibrary module(path);
         if (!module.load()) {
-            qCInfo(lcTrace).noquote() << QStringLiteral("%1, the %2 cannot be loaded:").arg(Use.Without, Use.Name)
-                                      << module.errorString();
+            qCInfo(lcTrace).noquote()
+                << QStringLiteral("%1, the %2 cannot be loaded:").arg(Use.Without, Use.Name)
+                << module.errorString();
             return nullptr;
         }
         const QFunctionPointer entry = module.resolve(Use.EntryPoint);

@@ -1,5 +1,6 @@
-// The desktop's proxy for the settings window's copy: Qt's answer through the proxy module, loaded at the first
-// lookup, then the proxy variables of the environment, which are all there is when the module cannot be used.
+// The desktop's proxy for the settings window's copy: Qt's answer through the proxy module, loaded at the
+// first lookup, then the proxy variables of the environment, which are all there is when the module cannot be
+// used.
 
 #include "ModuleChecks.h"
 #include "TestSupport.h"
@@ -56,11 +57,11 @@ const char *const kDesktopOnlyVariable = "ftp_proxy";
 const QByteArray kDesktopOnlyProxy = "http://gateway.example:2121";
 const char *const kDesktopOnlyUrl = "ftp://files.example/";
 
-// This program started again to look up the proxy for an FTP and a secure address, with the proxy module looked
-// for in a folder of the test's choice first. The environment holds the proxy only Qt names (above) and, for the
-// secure address, a host:port that Qt does not take and the program does. Its trace goes to its error output;
-// the two answers, then the proxy modules it holds, one a line, to its output. The installation check runs it
-// too, from the installed program's folder.
+// This program started again to look up the proxy for an FTP and a secure address, with the proxy module
+// looked for in a folder of the test's choice first. The environment holds the proxy only Qt names (above)
+// and, for the secure address, a host:port that Qt does not take and the program does. Its trace goes to its
+// error output; the two answers, then the proxy modules it holds, one a line, to its output. The installation
+// check runs it too, from the installed program's folder.
 const char *const kLookupWithModuleFolder = "--lookup-with-module-folder";
 
 int LookupWithModuleFolder(const QString &folder)
@@ -105,18 +106,24 @@ void DesktopProxyTest::answers_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("direct") << QByteArray() << QByteArray() << "https://service.example/" << "none";
+    QTest::newRow("direct") << QByteArray() << QByteArray() << "https://service.example/"
+                            << "none";
     QTest::newRow("for HTTPS") << QByteArray("HTTPS_PROXY") << QByteArray("http://secure.example:8443/")
-                               << "https://service.example/" << "secure.example:8443";
-    QTest::newRow("HTTPS's only, for plain HTTP") << QByteArray("HTTPS_PROXY") << QByteArray("secure.example:8443")
-                                                  << "http://service.example/" << "none";
+                               << "https://service.example/"
+                               << "secure.example:8443";
+    QTest::newRow("HTTPS's only, for plain HTTP")
+        << QByteArray("HTTPS_PROXY") << QByteArray("secure.example:8443") << "http://service.example/"
+        << "none";
     // Qt takes none of these; the variable still names the host, and the port when it gives one.
-    QTest::newRow("variable without a scheme") << QByteArray("http_proxy") << QByteArray("bare.example:81")
-                                               << "http://service.example/" << "bare.example:81";
-    QTest::newRow("variable without a port") << QByteArray("https_proxy") << QByteArray("bare.example")
-                                             << "https://service.example/" << "bare.example";
-    QTest::newRow("only a SOCKS proxy") << QByteArray("http_proxy") << QByteArray("socks5://socks.example:1080")
-                                        << "http://service.example/" << "none";
+    QTest::newRow("variable without a scheme")
+        << QByteArray("http_proxy") << QByteArray("bare.example:81") << "http://service.example/"
+        << "bare.example:81";
+    QTest::newRow("variable without a port")
+        << QByteArray("https_proxy") << QByteArray("bare.example") << "https://service.example/"
+        << "bare.example";
+    QTest::newRow("only a SOCKS proxy")
+        << QByteArray("http_proxy") << QByteArray("socks5://socks.example:1080") << "http://service.example/"
+        << "none";
 }
 
 void DesktopProxyTest::answers()
@@ -142,9 +149,10 @@ void DesktopProxyTest::moduleInFolder_data()
     QTest::newRow("none") << QString()
                           << "desktop proxy: from the environment only, no proxy module zentrio-proxy.so in"
                           << "none\nvariable.example:3129" << QString();
-    QTest::newRow("not a library") << "text"
-                                   << "desktop proxy: from the environment only, the proxy module cannot be loaded:"
-                                   << "none\nvariable.example:3129" << QString();
+    QTest::newRow("not a library")
+        << "text"
+        << "desktop proxy: from the environment only, the proxy module cannot be loaded:"
+        << "none\nvariable.example:3129" << QString();
 }
 
 void DesktopProxyTest::moduleInFolder()

@@ -1,6 +1,6 @@
 #pragma once
-// What the tests of a module (UModule.h) look at: the libraries this process has loaded, and this test program
-// started again, to see a module's first use in a fresh process (a process loads each module once).
+// What the tests of a module (UModule.h) look at: the libraries this process has loaded, and this test
+// program started again, to see a module's first use in a fresh process (a process loads each module once).
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,8 +26,8 @@ inline QStringList MappedFiles(const QString &NameStart)
     return files;
 }
 
-// Puts what stands as a module at Path: nothing (an empty Module), a text file ("text") or a link to the library
-// Module names. False when it cannot.
+// Puts what stands as a module at Path: nothing (an empty Module), a text file ("text") or a link to the
+// library Module names. False when it cannot.
 inline bool PutModule(const QString &Path, const QString &Module)
 {
     if (Module == QLatin1String("text")) {
