@@ -3,6 +3,7 @@
 #include "UAutostart.h"
 #include "UConfig.h"
 #include "UConnectionLogic.h"
+#include "UDesktopProxy.h"
 #include "UDialogTypes.h"
 #include "UDialogs.h"
 #include "UHosts.h"
@@ -22,7 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QNetworkProxyFactory>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -102,24 +102,6 @@ void DrawCopy(QPainter &p)
     p.setBrush(Qt::white);
     p.drawRect(QRectF(1.5, 1.5, 7, 8));
     p.drawRect(QRectF(4.5, 3.5, 7, 8));
-}
-
-// "host:port", "http://host:port/" or "http://user:password@host": the host and the port it names.
-std::optional<TDesktopProxy> ProxyFromVariable(const char *name)
-{
-    QString value = qEnvironmentVariable(name).trimmed();
-    if (value.isEmpty())
-        return std::nullopt;
-    if (!value.contains(QStringLiteral("://")))
-        value.prepend(QStringLiteral("http://"));
-    const QUrl url(value);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
-        return std::nullopt;
-    TDesktopProxy proxy{url.host(), std::nullopt};
-    if (url.port() > 0)
-        proxy.Port = url.port();
-    return proxy;
 }
 
 } // namespace
@@ -252,29 +234,6 @@ TSettingsForm::~TSettingsForm() = default;
 void TSettingsForm::SetOpenSoundDialog(TOpenSoundDialog Dialog)
 {
     gOpenSoundDialog = std::move(Dialog);
-}
-
-std::optional<TDesktopProxy> TSettingsForm::DesktopProxy(const QUrl &Url)
-{
-    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(Url));
-    for (const QNetworkProxy &proxy : proxies) {
-        // The program's connections take an HTTP proxy as "host:port"; other kinds cannot be handed on.
-        if (proxy.type() == QNetworkProxy::HttpProxy && !proxy.hostName().isEmpty()) {
-            TDesktopProxy found{proxy.hostName(), std::nullopt};
-            if (proxy.port() > 0)
-                found.Port = proxy.port();
-            return found;
-        }
-    }
-    const char *const variables[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"};
-    const bool secure = Url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    for (const char *name : variables) {
-        if (!secure && QByteArray(name).compare("http_proxy", Qt::CaseInsensitive) != 0)
-            continue;
-        if (auto proxy = ProxyFromVariable(name))
-            return proxy;
-    }
-    return std::nullopt;
 }
 
 TConfig &TSettingsForm::Config() const

@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace Ui {
 class TSettingsForm;
@@ -23,14 +22,7 @@ class QLineEdit;
 class QSpinBox;
 class QTabBar;
 class QToolButton;
-class QUrl;
 class TConfig;
-
-// A proxy the desktop names: its host, and its port when it gives one.
-struct TDesktopProxy {
-    QString Host;
-    std::optional<int> Port;
-};
 
 struct TWindowHost;
 
@@ -46,10 +38,6 @@ public:
         std::function<QString(QWidget *Parent, const QString &Title, const QString &Current)>;
     // An empty function stands for the file dialog of the platform (tests put their own in its place).
     static void SetOpenSoundDialog(TOpenSoundDialog Dialog);
-
-    // The HTTP proxy the desktop uses for Url (as Qt reports it), else the one https_proxy or http_proxy
-    // names; none when the connection goes direct.
-    static std::optional<TDesktopProxy> DesktopProxy(const QUrl &Url);
 
     // The user changed a proxy control since the window last closed through its close button.
     bool ProxySettingsChanged = false;

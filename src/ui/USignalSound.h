@@ -5,11 +5,6 @@
 
 // Starts playing the wave file at Path and returns at once. No file there, a file that cannot be played or
 // no sound device: silence, with nothing reported. A signal that comes while one still plays replaces it.
-// The player is the sound module, loaded at the first sound that has a file: from the program's folder (a
-// build tree) or its installed folder. A module that cannot be used means silence as well, told once in the
-// trace.
+// The player is the sound module (UModule), loaded at the first sound that has a file. A module that cannot be
+// used means silence as well, told once in the trace.
 void PlaySignalSound(const QString &Path);
-
-// One more folder to look for the sound module in, before the others: for programs that do not live beside it
-// (the tests). Takes effect when set before the first sound.
-void SetSignalSoundModuleFolder(const QString &Folder);

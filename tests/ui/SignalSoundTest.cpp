@@ -1,6 +1,8 @@
 // The notification sound shipped beside the program, playing a signal sound without waiting for it, and the
 // sound module that plays it: loaded at the first sound, and silence when it cannot be used.
 
+#include "ModuleChecks.h"
+#include "UModule.h"
 #include "USignalSound.h"
 
 #include <QApplication>
@@ -12,7 +14,6 @@
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QMediaDevices>
-#include <QProcess>
 #include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,21 +55,6 @@ QList<QSoundEffect *> Effects()
     return qApp->findChildren<QSoundEffect *>();
 }
 
-// The sound modules this process has loaded, by path.
-QStringList MappedSoundModules()
-{
-    QFile maps("/proc/self/maps");
-    if (!maps.open(QIODevice::ReadOnly))
-        qFatal("no /proc/self/maps");
-    QStringList modules;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
-        if (line.contains('/') && path.endsWith("/zentrio-sound.so") && !modules.contains(path))
-            modules << path;
-    }
-    return modules;
-}
-
 // This program started again to play the shipped sound twice, with the sound module looked for in a folder of
 // the test's choice first. Its trace goes to its error output; the modules it then holds, one a line, to its
 // output. The installation check runs it too, from the installed program's folder.
@@ -77,11 +63,11 @@ const char *const kPlayWithModuleFolder = "--play-with-module-folder";
 int PlayWithModuleFolder(const QString &folder)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("zentrio.trace=true"));
-    SetSignalSoundModuleFolder(folder);
+    SetModuleFolder(folder);
     PlaySignalSound(ShippedSound());
     PlaySignalSound(ShippedSound());
     QTest::qWait(100);
-    QTextStream(stdout) << MappedSoundModules().join('\n') << '\n';
+    QTextStream(stdout) << MappedFiles("zentrio-sound.so").join('\n') << '\n';
     return 0;
 }
 
@@ -101,11 +87,11 @@ private slots:
 
 void SignalSoundTest::firstSoundLoadsModule()
 {
-    QCOMPARE(MappedSoundModules(), QStringList());
+    QCOMPARE(MappedFiles("zentrio-sound.so"), QStringList());
     PlaySignalSound(QFileInfo(ZN_NOTIFIER_PROGRAM).dir().filePath("no-such.wav")); // nothing to play
-    QCOMPARE(MappedSoundModules(), QStringList());
+    QCOMPARE(MappedFiles("zentrio-sound.so"), QStringList());
     PlaySignalSound(ShippedSound());
-    QCOMPARE(MappedSoundModules(), QStringList(BuiltModule()));
+    QCOMPARE(MappedFiles("zentrio-sound.so"), QStringList(BuiltModule()));
 }
 
 void SignalSoundTest::moduleInFolder_data()
@@ -130,21 +116,12 @@ void SignalSoundTest::moduleInFolder()
     QFETCH(QString, why);
     QFETCH(QString, loaded);
     QTemporaryDir folder;
-    const QString path = folder.filePath("zentrio-sound.so");
-    if (module == "text") {
-        QFile text(path);
-        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a library\n") > 0);
-    } else if (!module.isEmpty()) {
-        QVERIFY2(QFile::link(module, path), qPrintable(module));
-    }
+    QVERIFY2(PutModule(folder.filePath("zentrio-sound.so"), module), qPrintable(module));
 
-    QProcess player;
-    player.start(QCoreApplication::applicationFilePath(), {kPlayWithModuleFolder, folder.path()});
-    QVERIFY(player.waitForFinished(30000));
-    const QString trace = QString::fromUtf8(player.readAllStandardError());
-    QCOMPARE(player.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(player.exitCode() == 0, qPrintable(trace));
-    QCOMPARE(QString::fromLocal8Bit(player.readAllStandardOutput()).trimmed(), loaded);
+    const TRunAgain player = RunAgain({kPlayWithModuleFolder, folder.path()});
+    const QString &trace = player.Errors;
+    QVERIFY2(player.ExitCode == 0, qPrintable(trace));
+    QCOMPARE(player.Output.trimmed(), loaded);
     // Silence is told once, with the reason, however many sounds come.
     QCOMPARE(trace.count("signal sound: silent,"), why.isEmpty() ? 0 : 1);
     QVERIFY2(trace.contains(why), qPrintable(trace));
