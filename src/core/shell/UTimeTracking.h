@@ -241,9 +241,9 @@ private:
     TStatusLogRecord fStatusLogRecord;
     int fLastWorkedTaskID = -1;
 
-    int fStatusIndex = 1;         // the status box: Working when the window is made
+    int fStatusIndex = 1;         // the status box: Working at the start
     std::optional<TDateTime> fAt; // while RunAt runs its steps
-    int fOwnSelection = -1;       // the selection when the window gives no SelectedIndex
+    int fOwnSelection = -1;       // the selection when the host gives no SelectedIndex
     TDateTime fClockOrigin = 0;   // the moment the elapsed time was 0
     int fTrayIconIndex = -1;
     QString fTrayHint;
