@@ -3,7 +3,10 @@
 #include "UWindowsVersion.h"
 
 #include <QDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(Paths, ConcatFileName)
@@ -84,4 +87,32 @@ TEST(CodePage, Windows1250BothWays)
               (QStringList{QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("c")}));
     EXPECT_EQ(SplitLines("a\r\n"), QStringList{QStringLiteral("a")});
     EXPECT_TRUE(SplitLines("").isEmpty());
+}
+
+// The program's own table agrees with the system's converter for the code page: every byte, and every
+// character of the basic plane. One the code page lacks becomes '?', where the converter writes SUB or, for
+// the invisible formatting characters, nothing.
+TEST(CodePage, AgreesWithTheSystemConverter)
+{
+    QStringDecoder decoder("windows-1250", QStringConverter::Flag::Stateless);
+    QStringEncoder encoder("windows-1250", QStringConverter::Flag::Stateless);
+    ASSERT_TRUE(decoder.isValid() && encoder.isValid());
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(FromAnsi(all), decoder.decode(all));
+    EXPECT_EQ(ToAnsi(FromAnsi(all)), all);
+    QString plane;
+    QByteArray expected;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QChar character{char16_t(c)};
+        const QByteArray converted = encoder.encode(QStringView(&character, 1));
+        const bool lacking = converted.size() != 1 || (converted[0] == '\x1A' && c != 0x1A);
+        plane.append(character);
+        expected.append(lacking ? '?' : converted[0]);
+    }
+    EXPECT_EQ(ToAnsi(plane), expected);
+    EXPECT_EQ(ToAnsi(QString::fromUcs4(U"a\U0001F600b")), QByteArray("a?b"));
 }
