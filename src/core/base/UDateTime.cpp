@@ -1,6 +1,5 @@
 #include "UDateTime.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
@@ -31,11 +30,20 @@ QString WithFourDigitYear(QString format)
     return format;
 }
 
-// Time-zone names make no sense in a stored wall-clock time.
-QString WithoutTimeZone(QString format)
+// Time-zone names make no sense in a stored wall-clock time: every run of "t" goes, with the blanks before
+// it.
+QString WithoutTimeZone(const QString &format)
 {
-    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-    return format.trimmed();
+    QString result;
+    for (const QChar c : format) {
+        if (c != u't') {
+            result.append(c);
+            continue;
+        }
+        while (!result.isEmpty() && result.back().isSpace())
+            result.chop(1);
+    }
+    return result.trimmed();
 }
 
 QChar FirstNonLetter(const QString &format, QChar fallback)

@@ -76,7 +76,11 @@ TEST(DateTime, SystemLocaleFormatsReadBackWhatTheyWrite)
         ASSERT_TRUE(TryStrToDateTime(DateTimeToStr(value, fs), parsed, fs))
             << name << " " << DateTimeToStr(value, fs).toStdString();
         EXPECT_DOUBLE_EQ(parsed, value) << name;
+        EXPECT_FALSE(fs.LongTimeFormat.contains(u't') || fs.ShortTimeFormat.contains(u't')) << name;
     }
+    // The time-zone name goes with the blank before it.
+    EXPECT_EQ(TFormatSettings::FromLocale(QLocale(QStringLiteral("en_US"))).LongTimeFormat,
+              QLocale(QStringLiteral("en_US")).timeFormat(QLocale::LongFormat).remove(QStringLiteral(" t")));
 }
 
 TEST(DateTime, FloatTextAndIds)
