@@ -24,10 +24,13 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QUrl>
+
+#include <thread>
 
 namespace {
 
@@ -462,9 +465,29 @@ void TSettingsForm::CobLanguageChange(int index)
 }
 
 // The controls change as a user's edit would, so each writes its setting and marks the proxy changed.
+// The desktop may name its proxy through a configuration it fetches (a PAC file), so the lookup runs off the
+// window thread. The button stays busy until the answer, which is dropped when the window has gone; a lookup
+// that never ends is left behind with the program.
 void TSettingsForm::BuCopyProxySettingsClick()
 {
-    const std::optional<TDesktopProxy> proxy = DesktopProxy(QUrl(Config().ServiceURL()));
+    if (fProxyLookup.Busy())
+        return;
+    fProxyLookup.Begin(ui->BuCopyProxySettings);
+    const QUrl url(Config().ServiceURL());
+    QPointer<TSettingsForm> window(this);
+    std::thread([url, window] {
+        const std::optional<TDesktopProxy> proxy = DesktopProxy(url);
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, [window, proxy] {
+                if (window)
+                    window->ApplyDesktopProxy(proxy);
+            });
+    }).detach();
+}
+
+void TSettingsForm::ApplyDesktopProxy(const std::optional<TDesktopProxy> &proxy)
+{
+    fProxyLookup.End();
     if (proxy) {
         ui->EdProxyServer->setText(proxy->Host);
         if (proxy->Port)

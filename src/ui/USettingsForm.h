@@ -5,12 +5,14 @@
 // stored credentials and proxy to the service worker.
 
 #include "UBusyCommand.h"
+#include "UDesktopProxy.h"
 #include "UFramedForm.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TSettingsForm;
@@ -71,6 +73,7 @@ private:
     void SpeProxyPortChange(int value);
     void CobLanguageChange(int index);
     void BuCopyProxySettingsClick();
+    void ApplyDesktopProxy(const std::optional<TDesktopProxy> &proxy);
     void BuUpgradeClick();
     // The delete and test buttons of a signal group follow its box and its file.
     void UpdateSignalButtons();
@@ -89,5 +92,6 @@ private:
 
     std::unique_ptr<Ui::TSettingsForm> ui;
     bool fAutoFillIn = false;
-    TBusyCommand fBusy; // "Check updates", while the upgrade service is asked
+    TBusyCommand fBusy;        // "Check updates", while the upgrade service is asked
+    TBusyCommand fProxyLookup; // the copy of the desktop's proxy, while the desktop is asked
 };

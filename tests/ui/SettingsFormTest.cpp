@@ -382,7 +382,7 @@ private slots:
     }
 
     // The desktop's proxy (here from https_proxy) is stored as if typed; without one the box is unchecked
-    // and server and port stay.
+    // and server and port stay. The desktop is asked off the window thread: the button waits for the answer.
     void copyProxySettingsFromTheDesktop()
     {
         TSettingsForm &window = Open();
@@ -391,6 +391,8 @@ private slots:
         {
             ScopedEnvironment proxy("https_proxy", QByteArray("http://proxy.desktop.example:3129/"));
             QTest::mouseClick(copy, Qt::LeftButton);
+            QVERIFY(!copy->isEnabled());
+            QTRY_VERIFY(copy->isEnabled());
         }
         QCOMPARE(IniValue("ProxyServer"), QString("proxy.desktop.example"));
         QCOMPARE(IniValue("ProxyPort"), QString("3129"));
@@ -403,6 +405,7 @@ private slots:
             ScopedEnvironment upperHttp("HTTP_PROXY", std::nullopt);
             ScopedEnvironment all("all_proxy", std::nullopt);
             QTest::mouseClick(copy, Qt::LeftButton);
+            QTRY_VERIFY(copy->isEnabled());
         }
         QCOMPARE(IniValue("ProxyEnabled"), QString("0"));
         QCOMPARE(IniValue("ProxyServer"), QString("proxy.desktop.example"));
