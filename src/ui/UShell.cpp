@@ -574,8 +574,8 @@ void TShell::FormActivate()
 
 void TShell::StartTimeTracking()
 {
-    if (fTimeTracking)
-        return; // running already
+    if (fTimeTracking || !fHost.Config)
+        return; // running already, or start-up did not get as far as the windows' host
     fTimeTracking = std::make_unique<TTimeTrackingTray>(fHost);
     connect(fTimeTracking.get(), &TTimeTrackingTray::TodaysListRequested, this,
             [this] { fMainForm->ShowWindow(TMainWindow::Today); });
