@@ -464,7 +464,6 @@ void TSettingsForm::CobLanguageChange(int index)
                            ui->CobLanguage, itInformation);
 }
 
-// The controls change as a user's edit would, so each writes its setting and marks the proxy changed.
 // The desktop may name its proxy through a configuration it fetches (a PAC file), so the lookup runs off the
 // window thread. The button stays busy until the answer, which is dropped when the window has gone; a lookup
 // that never ends is left behind with the program.
@@ -485,6 +484,7 @@ void TSettingsForm::BuCopyProxySettingsClick()
     }).detach();
 }
 
+// The controls change as a user's edit would, so each writes its setting and marks the proxy changed.
 void TSettingsForm::ApplyDesktopProxy(const std::optional<TDesktopProxy> &proxy)
 {
     fProxyLookup.End();

@@ -100,11 +100,10 @@ void TTimeTrackingTray::CreateTrayIcon()
 
 void TTimeTrackingTray::ApplyTrayIcon()
 {
-    const TTimeTrackingView view = fTracking->View();
-    fTrayIconIndex = view.TrayIconIndex < TTimeTracking::StatusCount() ? view.TrayIconIndex : -1;
     if (!TrayIconTimeTracking)
         return;
-    TrayIconTimeTracking->SetIcon(QIcon(TrayClock(fTrayIconIndex)));
+    const TTimeTrackingView view = fTracking->View();
+    TrayIconTimeTracking->SetIcon(QIcon(TrayClock(view.TrayIconIndex)));
     TrayIconTimeTracking->SetToolTip(view.TrayHint);
     TrayIconTimeTracking->SetVisible(view.TrayIconVisible);
 }

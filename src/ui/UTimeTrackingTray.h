@@ -63,7 +63,7 @@ public:
     void AttachLines(QObject *Owner, const TTaskLines &Lines);
 
     // The status index whose colour the tray icon shows; -1 while it is stopped.
-    int TrayIconIndex() const { return fTrayIconIndex; }
+    int TrayIconIndex() const { return fTracking->View().TrayIconIndex; }
     // Periods the service sent that cannot be read and that the user was not yet shown; taken, they are gone.
     QStringList TakeUnreadablePeriods();
 
@@ -108,7 +108,6 @@ private:
     TTimeTracking *fTracking;
     QPointer<QObject> fLinesOwner;
     TTaskLines fLines;
-    int fTrayIconIndex = -1;
     QSet<QString> fToldUnreadablePeriods;
     QStringList fUnreadablePeriodsToShow;
 };

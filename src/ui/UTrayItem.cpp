@@ -60,14 +60,17 @@ void TTrayItem::Choose(TBackEnd BackEnd)
         fSni->SetToolTip(fToolTip);
         fSni->SetItemIsMenu(fMenuOnClick);
         fSni->SetVisible(fVisible);
-        connect(fSni.get(), &TStatusNotifierItem::Activated, this, [this](QPoint At) {
+        // The panel says where it was clicked, when it knows: menus and notices go there.
+        const auto remember = [this](QPoint At) {
             if (!At.isNull())
                 fLastClick = At;
+        };
+        connect(fSni.get(), &TStatusNotifierItem::Activated, this, [this, remember](QPoint At) {
+            remember(At);
             emit Activated();
         });
-        connect(fSni.get(), &TStatusNotifierItem::ContextMenuRequested, this, [this](QPoint At) {
-            if (!At.isNull())
-                fLastClick = At;
+        connect(fSni.get(), &TStatusNotifierItem::ContextMenuRequested, this, [this, remember](QPoint At) {
+            remember(At);
             PopupMenu();
         });
     } else {

@@ -131,15 +131,10 @@ private slots:
                                  .pixmap(QSize(16, 16), 1.0)
                                  .toImage()
                                  .convertToFormat(QImage::Format_ARGB32);
-        const QDBusArgument argument = Property("IconPixmap").value<QDBusArgument>();
-        argument.beginArray();
-        int width = 0;
-        int height = 0;
-        QByteArray pixels;
-        argument.beginStructure();
-        argument >> width >> height >> pixels;
-        argument.endStructure();
-        QCOMPARE(width, 16);
+        const QList<TItemPicture> pictures = Pictures(Property("IconPixmap").value<QDBusArgument>());
+        QVERIFY(!pictures.isEmpty());
+        const QByteArray &pixels = pictures.first().Pixels;
+        QCOMPARE(pictures.first().Width, 16);
         // An opaque pixel whose colour channels differ, so that any other byte order shows.
         QPoint at(-1, -1);
         for (int i = 0; i < 16 * 16 && at.x() < 0; ++i) {

@@ -41,21 +41,27 @@ QVariant BusProperty(QDBusConnection &bus, const QString &service, const QString
     return reply.arguments().constFirst().value<QDBusVariant>().variant();
 }
 
+QList<TItemPicture> Pictures(const QDBusArgument &argument)
+{
+    QList<TItemPicture> pictures;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        TItemPicture picture;
+        argument.beginStructure();
+        argument >> picture.Width >> picture.Height >> picture.Pixels;
+        argument.endStructure();
+        pictures.append(picture);
+    }
+    argument.endArray();
+    return pictures;
+}
+
 QList<QSize> PictureSizes(const QDBusArgument &argument)
 {
     QList<QSize> sizes;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        int width = 0;
-        int height = 0;
-        QByteArray pixels;
-        argument.beginStructure();
-        argument >> width >> height >> pixels;
-        argument.endStructure();
-        if (pixels.size() == width * height * 4 && !pixels.isEmpty())
-            sizes.append(QSize(width, height));
-    }
-    argument.endArray();
+    for (const TItemPicture &picture : Pictures(argument))
+        if (picture.Pixels.size() == picture.Width * picture.Height * 4 && !picture.Pixels.isEmpty())
+            sizes.append(QSize(picture.Width, picture.Height));
     return sizes;
 }
 

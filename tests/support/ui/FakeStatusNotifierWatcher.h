@@ -49,7 +49,15 @@ signals:
 // A property of an object of the program, as the bus hands it over; invalid when it did not answer.
 QVariant BusProperty(QDBusConnection &bus, const QString &service, const QString &path,
                      const QString &interface, const QString &name);
-// The sizes of the pictures of an icon property, a(iiay).
+// One picture of an icon property: its size and its ARGB32 pixels in network byte order.
+struct TItemPicture {
+    int Width = 0;
+    int Height = 0;
+    QByteArray Pixels;
+};
+// The pictures of an icon property, a(iiay).
+QList<TItemPicture> Pictures(const QDBusArgument &argument);
+// The sizes of those whose pixels fill them.
 QList<QSize> PictureSizes(const QDBusArgument &argument);
 // The title of a tooltip property, (sa(iiay)ss): icon name, pictures, title, text.
 QString ToolTipTitle(const QVariant &value);
