@@ -21,6 +21,18 @@ QPixmap Transparent(int width, int height)
     return picture;
 }
 
+// A play mark, the triangle Corners, in the working green on a transparent picture of Size.
+QPixmap PlayMark(QSize Size, const QPolygonF &Corners)
+{
+    QPixmap picture = Transparent(Size.width(), Size.height());
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(clStatusColors[1]);
+    p.drawPolygon(Corners);
+    return picture;
+}
+
 } // namespace
 
 QColor StatusColor(int Index)
@@ -59,13 +71,7 @@ QPixmap TrayClock(int Index)
 // 11 x 14: the start glyph, a play mark.
 QPixmap StartGlyph()
 {
-    QPixmap picture = Transparent(11, 14);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(StatusColor(1));
-    p.drawPolygon(QPolygonF({QPointF(1, 1), QPointF(10, 7), QPointF(1, 13)}));
-    return picture;
+    return PlayMark(QSize(11, 14), QPolygonF({QPointF(1, 1), QPointF(10, 7), QPointF(1, 13)}));
 }
 
 // 11 x 14: the stop glyph, a square.
@@ -77,16 +83,10 @@ QPixmap StopGlyph()
     return picture;
 }
 
-// 16 x 16: the mark of the task being worked on, a play mark in the working green.
+// 16 x 16: the mark of the task being worked on, a play mark.
 QPixmap WorkingMark()
 {
-    QPixmap picture = Transparent(16, 16);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(StatusColor(1));
-    p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
-    return picture;
+    return PlayMark(QSize(16, 16), QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
 }
 
 // 16 x 16: two bars in Colour (the paused task's mark, the pause button).
